@@ -22,8 +22,8 @@
 void doMenu() {
     surf_mouse = new KGraphic();
     surf_mouse->loadPicture(KMiscTools::makeFilePath("data\\gfx\\mouse.tga"), true, false);
-    if (!text_score) text_score = new KText(KMiscTools::makeFilePath("data\\gfx\\trebuchet.tga"),
-                                            theTextFont);
+    if (!text_score)
+        text_score = new KText(KMiscTools::makeFilePath("data\\gfx\\trebuchet.tga"), theTextFont);
     do {
         displayMenu();
         if (gCurrentMenu == 1 && !KWindow::isQuit()) playGame();

@@ -11,8 +11,8 @@ class CShip;
 class CParticles;
 
 extern KWindow* gameWindow;
-extern CShip* mainShip;         // exists only while doGame runs
-extern CParticles* cparticles;  // exists only while doGame runs; made before mainShip
+extern CShip* mainShip;        // exists only while doGame runs
+extern CParticles* cparticles; // exists only while doGame runs; made before mainShip
 extern int32_t gCurrentLevel;
 extern bool gGameFinished;
 extern float gEarthQuakeIntensity; // frames of background shake still to run
@@ -28,9 +28,9 @@ extern int32_t difficulty[4];      // kamikaze limit and alien tuning values
 extern int32_t gCurrentMenu;       // 1 play, 2 options, 3 quit
 extern bool isWindowed;
 extern bool isGamePad;
-extern KText* text_score;          // the game's text font, made once by doMenu
-extern KGraphic* surf_mouse;       // the menus' pointer image
-extern KIniReader kiniLevels;      // reader of the level list
+extern KText* text_score;     // the game's text font, made once by doMenu
+extern KGraphic* surf_mouse;  // the menus' pointer image
+extern KIniReader kiniLevels; // reader of the level list
 
 // Called after each game frame is shown (replay recording and checking); null in play.
 using GameFrameHook = void (*)();

@@ -2,4 +2,6 @@
 #pragma once
 
 // Join point: the launcher dialog arrives later; until then the game starts windowed at once.
-inline bool ShowWelcomeDialog() { return true; }
+inline bool ShowWelcomeDialog() {
+    return true;
+}

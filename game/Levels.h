@@ -3,4 +3,6 @@
 
 // Join point: level loading arrives with the alien levels; until then the game runs on the
 // jungle background without aliens. The result says whether level n was set up.
-inline bool loadLevel(long) { return true; }
+inline bool loadLevel(long) {
+    return true;
+}

@@ -2,8 +2,8 @@
 #include "game/Preferences.h"
 
 #include "engine/KMiscTools.h"
-#include "engine/platform/Files.h"
 #include "engine/KSound.h"
+#include "engine/platform/Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,8 @@ int16_t get16(const uint8_t*& at) {
 }
 
 int32_t get32(const uint8_t*& at) {
-    uint32_t bits = (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
+    uint32_t bits =
+        (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
     at += 4;
     return static_cast<int32_t>(bits);
 }

@@ -6,13 +6,13 @@
 
 // The record is the file: 84 bytes, every number big-endian, no header.
 struct sPreferences {
-    int16_t difficultyLevel;       // 1 easiest .. 3 hardest
-    int16_t musicVolume;           // 0..100
-    int16_t effectsVolume;         // 0..100
-    int16_t gameStyle;             // 1 eagle, 2 tiger, 3 dragon
-    int32_t highScores[2][3][3];   // [scene - 1][game style - 1][difficulty - 1]
-    int16_t scene;                 // 1 or 2 (limited by level progression, not here)
-    int16_t reserved;              // kept as read
+    int16_t difficultyLevel;     // 1 easiest .. 3 hardest
+    int16_t musicVolume;         // 0..100
+    int16_t effectsVolume;       // 0..100
+    int16_t gameStyle;           // 1 eagle, 2 tiger, 3 dragon
+    int32_t highScores[2][3][3]; // [scene - 1][game style - 1][difficulty - 1]
+    int16_t scene;               // 1 or 2 (limited by level progression, not here)
+    int16_t reserved;            // kept as read
 };
 
 constexpr size_t kPreferencesFileSize = 84;

@@ -45,5 +45,9 @@ void endReplay() {
     playing = nullptr;
 }
 
-bool replayCheckReached() { return reached; }
-uint64_t replayCheckHash() { return seenHash; }
+bool replayCheckReached() {
+    return reached;
+}
+uint64_t replayCheckHash() {
+    return seenHash;
+}

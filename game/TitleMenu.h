@@ -5,6 +5,8 @@
 inline void displayMenu() {}
 // Join point: the game-style screen arrives later; until then the stored style is played (false:
 // the player did not back out).
-inline bool chooseGameStyle() { return false; }
+inline bool chooseGameStyle() {
+    return false;
+}
 // Join point: the menus' pointer sprite arrives with the title menu.
 inline void displayMouse() {}

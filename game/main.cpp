@@ -1,4 +1,6 @@
 // Program entry.
 #include "game/Entry.h"
 
-int main(int argc, char** argv) { return velunorMain(argc, argv); }
+int main(int argc, char** argv) {
+    return velunorMain(argc, argv);
+}

@@ -3,7 +3,9 @@
 
 int bonustable[50];
 
-CParticles::CParticles() { reset(); }
+CParticles::CParticles() {
+    reset();
+}
 
 CParticles::~CParticles() = default;
 
@@ -12,10 +14,14 @@ void CParticles::setSurface(KGraphic* sheet) {
     reset();
 }
 
-void CParticles::reset() { explosionCount = 0; }
+void CParticles::reset() {
+    explosionCount = 0;
+}
 
 // Join point: the explosion pool arrives with the particle system; until then none is alive.
-bool CParticles::waitForExplosions() { return true; }
+bool CParticles::waitForExplosions() {
+    return true;
+}
 
 // Join point: snakes arrive with the beams, lasers and snakes.
 void CParticles::doSnake(long) {}

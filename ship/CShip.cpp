@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kShipFrameWidth = 46;
 constexpr float kShipFrameHeight = 70;
-constexpr float kDockOffset = 41;     // the docked second ship flies this far to the right
-constexpr float kLowestY = 486;       // the ship's lowest row, and tiger style's only one
+constexpr float kDockOffset = 41; // the docked second ship flies this far to the right
+constexpr float kLowestY = 486;   // the ship's lowest row, and tiger style's only one
 constexpr float kShadowDx = -25;
 constexpr float kShadowDy = 12;
 
@@ -271,10 +271,9 @@ void CShip::displayCapturedShipShadow(float alienX, float alienY, float alienAng
     heldShipAngle = alienAngle;
     if (!shipHeld) return;
     KGraphic::setColor(0, 0, 0, 0.2f);
-    shipImage->blitAlphaRectFx(0, 0, kShipFrameWidth, kShipFrameHeight,
-                               static_cast<short>(heldShipX + kShadowDx),
-                               static_cast<short>(heldShipY + kShadowDy), alienAngle + 180, 1, 1,
-                               false, false);
+    shipImage->blitAlphaRectFx(
+        0, 0, kShipFrameWidth, kShipFrameHeight, static_cast<short>(heldShipX + kShadowDx),
+        static_cast<short>(heldShipY + kShadowDy), alienAngle + 180, 1, 1, false, false);
     KGraphic::setColor(1, 1, 1, 1);
 }
 
@@ -287,10 +286,9 @@ void CShip::displayFallingShip() {
     heldShipX = moveToward(heldShipX, 395, 1);
 
     KGraphic::setColor(0, 0, 0, 0.2f);
-    shipImage->blitAlphaRectFx(0, 0, kShipFrameWidth, kShipFrameHeight,
-                               static_cast<short>(heldShipX + kShadowDx),
-                               static_cast<short>(heldShipY + kShadowDy), heldShipAngle, 1, 1,
-                               false, false);
+    shipImage->blitAlphaRectFx(
+        0, 0, kShipFrameWidth, kShipFrameHeight, static_cast<short>(heldShipX + kShadowDx),
+        static_cast<short>(heldShipY + kShadowDy), heldShipAngle, 1, 1, false, false);
     KGraphic::setColor(1, 1, 1, 1);
     shipImage->blitAlphaRectFx(0, 0, kShipFrameWidth, kShipFrameHeight,
                                static_cast<short>(heldShipX), static_cast<short>(heldShipY),

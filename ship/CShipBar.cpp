@@ -3,4 +3,6 @@
 
 // Join point: the energy bar, the ship's death and game over arrive with the HUD; until then the
 // game only ends when the window closes.
-bool CShip::displayBar() { return false; }
+bool CShip::displayBar() {
+    return false;
+}

@@ -106,8 +106,8 @@ void writeFrame(Writer& out, const ReplayFrame& frame, const ReplayFrame& previo
         if (changed[key]) out.varint(static_cast<uint64_t>(key));
     out.signedVarint(frame.mouse.x - previous.mouse.x);
     out.signedVarint(frame.mouse.y - previous.mouse.y);
-    out.byte(static_cast<uint8_t>(frame.mouse.left | frame.mouse.right << 1 |
-                                  frame.mouse.middle << 2));
+    out.byte(
+        static_cast<uint8_t>(frame.mouse.left | frame.mouse.right << 1 | frame.mouse.middle << 2));
     out.varint(frame.events.size());
     for (const Event& event : frame.events) writeEvent(out, event);
     out.varint(frame.clock.size());
@@ -117,8 +117,7 @@ void writeFrame(Writer& out, const ReplayFrame& frame, const ReplayFrame& previo
     }
 }
 
-bool readFrame(Reader& in, ReplayFrame& frame, const ReplayFrame& previous,
-               uint64_t& lastReading) {
+bool readFrame(Reader& in, ReplayFrame& frame, const ReplayFrame& previous, uint64_t& lastReading) {
     uint64_t count;
     frame.keys = previous.keys;
     if (!in.bounded(count, kKeyCount)) return false;
@@ -236,12 +235,15 @@ bool saveReplay(const char* path, const Replay& replay) {
 
 bool loadReplay(const char* path, Replay& out) {
     std::vector<uint8_t> bytes;
-    return readWholeFile(path, bytes, kMaxFileBytes) && decodeReplay(bytes.data(), bytes.size(), out);
+    return readWholeFile(path, bytes, kMaxFileBytes) &&
+           decodeReplay(bytes.data(), bytes.size(), out);
 }
 
 // --- recording ---
 
-RecordingPlatform::RecordingPlatform(Platform& source) : source_(source) { latchFrame(); }
+RecordingPlatform::RecordingPlatform(Platform& source) : source_(source) {
+    latchFrame();
+}
 
 // Starts a frame: takes the source's events and live state once, so the whole frame sees the
 // same keys and mouse, exactly as a scripted frame does.
