@@ -1,4 +1,5 @@
-// The one seam between the engine and the operating system (SDL2 in the real game, a script in tests).
+// The one seam between the engine and the operating system (SDL2 in the real game, a script in
+// tests).
 #pragma once
 
 #include <cstdint>
@@ -19,18 +20,18 @@ struct MouseState {
 };
 
 enum class EventKind {
-    Quit,        // the window's close button or the desktop asked the program to end
+    Quit, // the window's close button or the desktop asked the program to end
     FocusGained,
     FocusLost,
-    KeyDown,     // key = physical key, mods = kMod* bits
+    KeyDown, // key = physical key, mods = kMod* bits
     KeyUp,
-    JoyAdded,    // device = the joystick's index in the device list at the time of the event
-    JoyRemoved,  // device = joystick instance id
-    JoyAxis,     // device = instance id, index = axis, value = -32768..32767
-    JoyButton,   // device = instance id, index = button, value = 0 or 1
-    JoyHat,      // device = instance id, index = hat, value = kHat* bits
-    PadAxis,     // as JoyAxis, through the controller mapping: 0 left x, 1 left y, 2 right x, ...
-    PadButton,   // as JoyButton, through the controller mapping: 0 A, 1 B, 2 X, 3 Y, ...
+    JoyAdded,   // device = the joystick's index in the device list at the time of the event
+    JoyRemoved, // device = joystick instance id
+    JoyAxis,    // device = instance id, index = axis, value = -32768..32767
+    JoyButton,  // device = instance id, index = button, value = 0 or 1
+    JoyHat,     // device = instance id, index = hat, value = kHat* bits
+    PadAxis,    // as JoyAxis, through the controller mapping: 0 left x, 1 left y, 2 right x, ...
+    PadButton,  // as JoyButton, through the controller mapping: 0 A, 1 B, 2 X, 3 Y, ...
 };
 
 constexpr int kModCtrl = 1;
@@ -90,6 +91,9 @@ class Platform {
     virtual void swapBuffers() = 0;
     virtual void setSwapInterval(int interval) = 0;
     virtual bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) = 0;
+    // The window's display ramps as they are now (256 entries each); false where unsupported.
+    virtual bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) = 0;
+    virtual void setWindowTitle(const char* title) = 0;
     virtual void* glProcAddress(const char* name) = 0;
     virtual bool hasFocus() = 0;
 
@@ -97,6 +101,9 @@ class Platform {
     virtual void pumpEvents() = 0;
     // Takes the next pending event; false when none is left. Never blocks.
     virtual bool pollEvent(Event& event) = 0;
+    // Sleeps until an event is pending or the time is up, whichever comes first; leaves the
+    // event on the queue. The scripted twin moves on to its next input frame instead.
+    virtual void waitForEvents(uint64_t maxMicroseconds) = 0;
 
     // Keyboard and mouse, read live.
     virtual bool keyDown(int physicalKey) = 0;

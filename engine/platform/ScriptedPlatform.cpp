@@ -67,8 +67,7 @@ void ScriptedPlatform::warpMouse(int x, int y) {
 void ScriptedPlatform::pumpEvents() {
     Event ignored;
     if (video_)
-        while (video_->pollEvent(ignored)) {
-        }
+        while (video_->pollEvent(ignored)) {}
 }
 
 bool ScriptedPlatform::pollEvent(Event& event) {
@@ -138,6 +137,20 @@ void ScriptedPlatform::setSwapInterval(int interval) {
 bool ScriptedPlatform::setGammaRamp(const uint16_t* red, const uint16_t* green,
                                     const uint16_t* blue) {
     return video_ && video_->setGammaRamp(red, green, blue);
+}
+
+bool ScriptedPlatform::getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) {
+    return video_ && video_->getGammaRamp(red, green, blue);
+}
+
+void ScriptedPlatform::setWindowTitle(const char* title) {
+    windowTitle = title ? title : "";
+    if (video_) video_->setWindowTitle(title);
+}
+
+void ScriptedPlatform::waitForEvents(uint64_t) {
+    if (pendingRead_ < pending_.size()) return;
+    advanceFrame();
 }
 
 void* ScriptedPlatform::glProcAddress(const char* name) {
