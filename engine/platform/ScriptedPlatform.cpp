@@ -67,7 +67,8 @@ void ScriptedPlatform::warpMouse(int x, int y) {
 void ScriptedPlatform::pumpEvents() {
     Event ignored;
     if (video_)
-        while (video_->pollEvent(ignored)) {}
+        while (video_->pollEvent(ignored)) {
+        }
 }
 
 bool ScriptedPlatform::pollEvent(Event& event) {

@@ -14,8 +14,7 @@ namespace platform {
 struct InputFrame {
     std::bitset<kKeyCount> keys; // physical keys held during the frame
     MouseState mouse;
-    std::vector<Event>
-        events; // extra events delivered at the start of the frame (quit, focus, pads)
+    std::vector<Event> events; // extra events delivered at the start of the frame (quit, focus, pads)
 };
 
 class ScriptedPlatform final : public Platform {
@@ -74,7 +73,8 @@ class ScriptedPlatform final : public Platform {
 
     void pumpEvents() override;
     bool pollEvent(Event& event) override;
-    // Moves on to the next input frame (the clock advances by the frame step, not by the wait).
+    // Moves on to the next input frame unless events are still pending (the clock advances by
+    // the frame step, not by the wait).
     void waitForEvents(uint64_t maxMicroseconds) override;
 
     bool keyDown(int physicalKey) override;
