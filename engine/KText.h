@@ -3,18 +3,18 @@
 
 #include <cstdint>
 
-class KGraphic;
-
 // One glyph of a bitmap font; a font is an array of these ended by a record whose character is 0.
 struct KFont {
     char character;
-    int16_t left;    // leftmost pixel column of the glyph in the image
-    int16_t top;     // topmost pixel row
-    int16_t right;   // rightmost column, inclusive
-    int16_t bottom;  // bottom row, inclusive
+    int16_t left;   // leftmost pixel column of the glyph in the image
+    int16_t top;    // topmost pixel row
+    int16_t right;  // rightmost column, inclusive
+    int16_t bottom; // bottom row, inclusive
     int16_t advance; // pen advance after the glyph
     int16_t height;  // not used in drawing
 };
+
+class KGraphic;
 
 // Draws strings in one bitmap font; glyphs share the top edge y and are blended in the current
 // colour. Characters the table lacks are skipped without moving the pen.
