@@ -90,6 +90,9 @@ class Platform {
     virtual void swapBuffers() = 0;
     virtual void setSwapInterval(int interval) = 0;
     virtual bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) = 0;
+    // The window's display ramps as they are now (256 entries each); false where unsupported.
+    virtual bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) = 0;
+    virtual void setWindowTitle(const char* title) = 0;
     virtual void* glProcAddress(const char* name) = 0;
     virtual bool hasFocus() = 0;
 
@@ -97,6 +100,9 @@ class Platform {
     virtual void pumpEvents() = 0;
     // Takes the next pending event; false when none is left. Never blocks.
     virtual bool pollEvent(Event& event) = 0;
+    // Sleeps until an event is pending or the time is up, whichever comes first; leaves the
+    // event on the queue. The scripted twin moves on to its next input frame instead.
+    virtual void waitForEvents(uint64_t maxMicroseconds) = 0;
 
     // Keyboard and mouse, read live.
     virtual bool keyDown(int physicalKey) = 0;

@@ -140,6 +140,20 @@ bool ScriptedPlatform::setGammaRamp(const uint16_t* red, const uint16_t* green,
     return video_ && video_->setGammaRamp(red, green, blue);
 }
 
+bool ScriptedPlatform::getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) {
+    return video_ && video_->getGammaRamp(red, green, blue);
+}
+
+void ScriptedPlatform::setWindowTitle(const char* title) {
+    windowTitle = title ? title : "";
+    if (video_) video_->setWindowTitle(title);
+}
+
+void ScriptedPlatform::waitForEvents(uint64_t) {
+    if (pendingRead_ < pending_.size()) return;
+    advanceFrame();
+}
+
 void* ScriptedPlatform::glProcAddress(const char* name) {
     return video_ ? video_->glProcAddress(name) : nullptr;
 }

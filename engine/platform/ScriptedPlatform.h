@@ -42,6 +42,7 @@ class ScriptedPlatform final : public Platform {
     int launchResult = 0;
     bool cursorVisible = true;
     int swapCount = 0;
+    std::string windowTitle;
 
     // --- devices ---
     void addJoystick(const JoystickInfo& info) { joysticks_.push_back(info); }
@@ -65,11 +66,16 @@ class ScriptedPlatform final : public Platform {
     void swapBuffers() override;
     void setSwapInterval(int interval) override;
     bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override;
+    bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) override;
+    void setWindowTitle(const char* title) override;
     void* glProcAddress(const char* name) override;
     bool hasFocus() override { return focused_; }
 
     void pumpEvents() override;
     bool pollEvent(Event& event) override;
+    // Moves on to the next input frame unless events are still pending (the clock advances by
+    // the frame step, not by the wait).
+    void waitForEvents(uint64_t maxMicroseconds) override;
 
     bool keyDown(int physicalKey) override;
     MouseState mouse() override { return mouse_; }

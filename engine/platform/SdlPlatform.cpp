@@ -146,6 +146,14 @@ bool SdlPlatform::setGammaRamp(const uint16_t* red, const uint16_t* green, const
     return state_->window && SDL_SetWindowGammaRamp(state_->window, red, green, blue) == 0;
 }
 
+bool SdlPlatform::getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) {
+    return state_->window && SDL_GetWindowGammaRamp(state_->window, red, green, blue) == 0;
+}
+
+void SdlPlatform::setWindowTitle(const char* title) {
+    if (state_->window) SDL_SetWindowTitle(state_->window, title ? title : "");
+}
+
 void* SdlPlatform::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 bool SdlPlatform::hasFocus() {
@@ -223,6 +231,11 @@ bool SdlPlatform::pollEvent(Event& event) {
     while (SDL_PollEvent(&sdlEvent))
         if (translate(sdlEvent, event, state_->sticks)) return true;
     return false;
+}
+
+void SdlPlatform::waitForEvents(uint64_t maxMicroseconds) {
+    int ms = static_cast<int>(maxMicroseconds > 1000000u ? 1000 : (maxMicroseconds + 999) / 1000);
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 bool SdlPlatform::keyDown(int physicalKey) {

@@ -23,11 +23,14 @@ class SdlPlatform final : public Platform {
     void swapBuffers() override;
     void setSwapInterval(int interval) override;
     bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override;
+    bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) override;
+    void setWindowTitle(const char* title) override;
     void* glProcAddress(const char* name) override;
     bool hasFocus() override;
 
     void pumpEvents() override;
     bool pollEvent(Event& event) override;
+    void waitForEvents(uint64_t maxMicroseconds) override;
 
     bool keyDown(int physicalKey) override;
     MouseState mouse() override;

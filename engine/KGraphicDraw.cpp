@@ -1,0 +1,174 @@
+// Drawing onto the logical screen: textured quads (plain, blended, rotated and zoomed), filled
+// rectangles, lines, the drawing colour and the world view.
+#include "engine/GlApi.h"
+#include "engine/KGraphic.h"
+#include "engine/KWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+// Truncates toward zero into 16 bits, saturating instead of overflowing.
+short toShort(float value) {
+    return static_cast<short>(std::clamp(value, -32768.0f, 32767.0f));
+}
+
+void disableTextureTargets() {
+    gl::Disable(GL_TEXTURE_2D);
+    if (KWindow::getRectangleTexCap()) gl::Disable(GL_TEXTURE_RECTANGLE_ARB);
+}
+
+} // namespace
+
+void KGraphic::setScreenSize(short width, short height, short depth) {
+    screenWidth = width;
+    screenHeight = height;
+    screenDepth = depth;
+    setGraphicQuality(false);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::ShadeModel(GL_FLAT);
+    _oldBindedText = -1;
+    setWorldView(0, 0, 0, 1, false);
+}
+
+void KGraphic::setClearColor(float red, float green, float blue, float alpha) {
+    gl::ClearColor(red, green, blue, alpha);
+}
+
+void KGraphic::setWorldView(float x, float y, float angle, float zoom, bool clear) {
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Ortho(0, screenWidth, 0, screenHeight, -100, 100);
+    gl::Viewport(0, 0, screenWidth, screenHeight);
+    if (clear) gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    float halfWidth = static_cast<float>(screenWidth / 2);
+    float halfHeight = static_cast<float>(screenHeight / 2);
+    gl::Translatef(halfWidth, halfHeight, 0);
+    gl::Rotatef(angle, 0, 0, 1);
+    gl::Scalef(zoom, zoom, 0);
+    gl::Translatef(-halfWidth, -halfHeight, 0);
+    gl::Translatef(x, y, 0);
+}
+
+void KGraphic::setDefaultWorldView() {
+    setWorldView(0, 0, 0, 1, false);
+    KWindow::processEvents();
+}
+
+void KGraphic::setAlphaMode(bool normal) {
+    blendSrc = GL_SRC_ALPHA;
+    blendDst = normal ? GL_ONE_MINUS_SRC_ALPHA : GL_DST_ALPHA;
+}
+
+void KGraphic::setColor(float red, float green, float blue, float alpha) {
+    gl::Color4f(red, green, blue, alpha);
+}
+
+void KGraphic::setLineWidth(float width) {
+    gl::LineWidth(width);
+}
+
+// One textured quad with its top-left corner at (left, top) in OpenGL coordinates (y up); the
+// source corners go to the screen corners as the two flags say.
+void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
+                        bool flipY) {
+    zun_glBindTexture();
+    int width = toShort(x2 - x1), height = toShort(y2 - y1);
+    float scaleS = 1, scaleT = 1;
+    if (textureTarget == GL_TEXTURE_2D) {
+        scaleS = 1 / textureWidth;
+        scaleT = 1 / textureHeight;
+    }
+    float sLeft = (flipX ? x2 : x1) * scaleS, sRight = (flipX ? x1 : x2) * scaleS;
+    float tTop = (flipY ? y2 : y1) * scaleT, tBottom = (flipY ? y1 : y2) * scaleT;
+    gl::Begin(GL_QUADS);
+    gl::TexCoord2f(sLeft, tTop);
+    gl::Vertex2i(left, top);
+    gl::TexCoord2f(sLeft, tBottom);
+    gl::Vertex2i(left, top - height);
+    gl::TexCoord2f(sRight, tBottom);
+    gl::Vertex2i(left + width, top - height);
+    gl::TexCoord2f(sRight, tTop);
+    gl::Vertex2i(left + width, top);
+    gl::End();
+}
+
+void KGraphic::blitRect(float x1, float y1, float x2, float y2, short destX, short destY,
+                        bool flipX, bool flipY) {
+    if (textureId == 0) return;
+    gl::Disable(GL_BLEND);
+    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY);
+}
+
+void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX, short destY,
+                             bool flipX, bool flipY) {
+    if (textureId == 0) return;
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(blendSrc, blendDst);
+    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY);
+}
+
+void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short destX, short destY,
+                               float angle, float zoom, float blend, bool flipX, bool flipY) {
+    if (textureId == 0 || zoom == 0 || blend <= 0) return;
+    float halfWidth = (x2 - x1) * 0.5f, halfHeight = (y2 - y1) * 0.5f;
+    int top = screenHeight - destY;
+    bool turned = angle != 0 || zoom != 1;
+    gl::PushMatrix();
+    if (turned) {
+        gl::Translatef(destX + halfWidth, top - halfHeight, 0);
+        if (angle != 0) gl::Rotatef(angle, 0, 0, 1);
+        if (zoom != 1) gl::Scalef(zoom, zoom, 0);
+    }
+    if (blend != 1) gl::Color4f(1, 1, 1, blend);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(blendSrc, blendDst);
+    if (turned)
+        emitQuad(x1, y1, x2, y2, toShort(-halfWidth), toShort(halfHeight), flipX, flipY);
+    else
+        emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY);
+    gl::Color4f(1, 1, 1, 1);
+    gl::PopMatrix();
+}
+
+void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue,
+                        float alpha) {
+    disableTextureTargets();
+    if (alpha == 1.0f) {
+        gl::Disable(GL_BLEND);
+        gl::Color3f(red, green, blue);
+    } else {
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::Color4f(red, green, blue, alpha);
+    }
+    float height = screenHeight;
+    int left = toShort(x1), right = toShort(x2);
+    int top = toShort(height - y1), bottom = toShort(height - y2);
+    gl::Begin(GL_QUADS);
+    gl::Vertex2i(left, top);
+    gl::Vertex2i(right, top);
+    gl::Vertex2i(right, bottom);
+    gl::Vertex2i(left, bottom);
+    gl::End();
+    _oldBindedText = -1;
+    gl::Disable(GL_BLEND);
+    gl::Color4f(1, 1, 1, 1);
+}
+
+void KGraphic::drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue,
+                        float alpha) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    disableTextureTargets();
+    gl::Color4f(red, green, blue, alpha);
+    float height = screenHeight;
+    gl::Begin(GL_LINE_LOOP);
+    gl::Vertex2f(x1, height - y1);
+    gl::Vertex2f(x2, height - y2);
+    gl::End();
+    _oldBindedText = -1;
+    gl::Color4f(1, 1, 1, 1);
+}

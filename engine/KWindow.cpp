@@ -1,0 +1,371 @@
+// The display surface: window and full screen over the platform, the logical screen in an
+// off-screen framebuffer, the event pump, frame pacing and gamma-ramp fades.
+#include "engine/KWindow.h"
+
+#include "engine/GlApi.h"
+#include "engine/KGraphic.h"
+#include "engine/KMiscTools.h"
+#include "engine/ScreenMapping.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+short KWindow::_windowWidth = 0;
+short KWindow::_windowHeight = 0;
+short KWindow::_windowDepth = 0;
+char KWindow::_windowName[256] = {};
+bool KWindow::_fullscreen = false;
+bool KWindow::_quit = false;
+uint16_t KWindow::_redTable[256] = {};
+uint16_t KWindow::_greenTable[256] = {};
+uint16_t KWindow::_blueTable[256] = {};
+bool KWindow::hasRectangleText = false;
+bool KWindow::isAccelerated = true;
+int32_t KWindow::_maxFrameTime = 15;
+float KWindow::_gamma = 1.0f;
+
+namespace {
+
+constexpr int kKeyQ = 20; // physical keys (USB HID usage codes)
+constexpr int kKeyLeftCtrl = 224;
+constexpr int kKeyRightCtrl = 228;
+constexpr uint64_t kPollNapMicroseconds = 200; // the last millisecond of a frame wait
+constexpr uint64_t kUnfocusedWaitMicroseconds = 50000;
+
+struct WindowState {
+    GLuint framebuffer = 0; // the logical screen
+    GLuint screenTexture = 0;
+    uint32_t lastFlipEnd = 0;
+    bool flippedBefore = false;
+    bool rampsSaved = false; // _redTable and friends hold the display's own ramps
+    bool rampsWork = true;   // false once the display refused a ramp
+    KWindow::EventHook eventHook = nullptr;
+};
+
+WindowState gState;
+
+platform::Platform& os() {
+    return platform::current();
+}
+
+// The largest whole multiple of the logical screen that fits in 90% of the usable desktop.
+int windowScale(int width, int height) {
+    int desktopWidth = 0, desktopHeight = 0;
+    if (!os().usableDesktopSize(desktopWidth, desktopHeight)) return 1;
+    int byWidth = desktopWidth * 9 / 10 / width;
+    int byHeight = desktopHeight * 9 / 10 / height;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
+struct Placement {
+    double scale;
+    double x, y; // top-left corner of the logical screen
+};
+
+// Where the logical screen sits in an area: as large as fits, aspect kept, centred.
+Placement placeIn(int areaWidth, int areaHeight) {
+    double logicalWidth = KWindow::_windowWidth, logicalHeight = KWindow::_windowHeight;
+    if (areaWidth <= 0 || areaHeight <= 0 || logicalWidth <= 0 || logicalHeight <= 0)
+        return {1.0, 0, 0};
+    double scale = std::min(areaWidth / logicalWidth, areaHeight / logicalHeight);
+    return {scale, (areaWidth - logicalWidth * scale) / 2,
+            (areaHeight - logicalHeight * scale) / 2};
+}
+
+void updateScreenMapping() {
+    int width = 0, height = 0;
+    os().windowSize(width, height);
+    Placement place = placeIn(width, height);
+    ScreenMapping& mapping = screenMapping();
+    mapping.scale = place.scale;
+    mapping.offsetX = place.x;
+    mapping.offsetY = place.y;
+}
+
+bool createLogicalScreen(int width, int height) {
+    gl::GenTextures(1, &gState.screenTexture);
+    gl::BindTexture(GL_TEXTURE_2D, gState.screenTexture);
+    // No alpha channel: destination alpha reads as 1, which the glow blend mode relies on.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    KGraphic::_oldBindedText = -1;
+    gl::GenFramebuffers(1, &gState.framebuffer);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                             gState.screenTexture, 0);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void destroyLogicalScreen() {
+    if (gState.framebuffer) gl::DeleteFramebuffers(1, &gState.framebuffer);
+    if (gState.screenTexture) gl::DeleteTextures(1, &gState.screenTexture);
+    gState.framebuffer = gState.screenTexture = 0;
+}
+
+// Connects the drawing code to the window's context and makes the logical screen; without a
+// context (display-less tests) every drawing call stays a no-op.
+bool startRenderer(int width, int height) {
+    if (!os().glProcAddress("glGetString")) {
+        gl::unload();
+        return true;
+    }
+    if (!gl::load(os()) || !createLogicalScreen(width, height)) {
+        std::fprintf(stderr, "velunor: OpenGL 2.1 with framebuffer objects is needed\n");
+        destroyLogicalScreen();
+        gl::unload();
+        return false;
+    }
+    return true;
+}
+
+void saveDisplayRamps() {
+    if (gState.rampsSaved) return;
+    gState.rampsSaved =
+        os().getGammaRamp(KWindow::_redTable, KWindow::_greenTable, KWindow::_blueTable);
+}
+
+void fadeOut() {
+    for (int step = 1000; step >= 0; step--) {
+        if (!gState.rampsSaved || !gState.rampsWork) return;
+        KWindow::fadeToIntensity(step / 1000.0f);
+    }
+}
+
+bool hasExtension(const char* all, const char* wanted) {
+    size_t length = std::strlen(wanted);
+    for (const char* at = std::strstr(all, wanted); at; at = std::strstr(at + 1, wanted)) {
+        bool starts = at == all || at[-1] == ' ';
+        bool ends = at[length] == '\0' || at[length] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+KWindow::KWindow() {
+    _fullscreen = false;
+    _quit = false;
+    os().showCursor(true);
+}
+
+KWindow::~KWindow() {
+    if (_fullscreen) fadeOut();
+    destroyLogicalScreen();
+    gl::unload();
+    if (gState.rampsSaved) os().setGammaRamp(_redTable, _greenTable, _blueTable);
+    os().showCursor(true);
+    os().destroyWindow();
+    _fullscreen = false;
+    _quit = false;
+    gState.rampsSaved = false;
+    gState.rampsWork = true;
+}
+
+void KWindow::resetForTests() {
+    destroyLogicalScreen();
+    gl::unload();
+    _windowWidth = _windowHeight = _windowDepth = 0;
+    _windowName[0] = '\0';
+    _fullscreen = _quit = false;
+    hasRectangleText = false;
+    isAccelerated = true;
+    _maxFrameTime = 15;
+    _gamma = 1.0f;
+    gState = WindowState{};
+    screenMapping() = ScreenMapping{};
+    KGraphic::resetForTests();
+}
+
+bool KWindow::createGameWindow(short width, short height, short depth, bool windowed,
+                               const char* title) {
+    std::snprintf(_windowName, sizeof(_windowName), "%s", title ? title : "");
+    _windowWidth = width;
+    _windowHeight = height;
+    _windowDepth = depth > 0 ? depth : 16;
+    KMiscTools::initMiscTools();
+    if (width <= 0 || height <= 0) return false;
+
+    int scale = windowScale(width, height);
+    platform::WindowSpec spec;
+    spec.title = _windowName;
+    spec.width = width * scale;
+    spec.height = height * scale;
+    spec.fullScreen = !windowed;
+    if (!os().createWindow(spec)) {
+        if (!windowed) KMiscTools::messageBox("Could not create context", "openGL");
+        return false;
+    }
+    if (!startRenderer(width, height)) {
+        os().destroyWindow();
+        return false;
+    }
+    _fullscreen = !windowed;
+    saveDisplayRamps();
+    // Game motion is counted in frames: the frame cap paces the game, never the display refresh.
+    os().setSwapInterval(0);
+    KGraphic::setScreenSize(width, height, _windowDepth);
+    detectCaps();
+    updateScreenMapping();
+    return true;
+}
+
+void KWindow::setTitle(const char* title) {
+    if (!os().hasWindow()) return;
+    std::snprintf(_windowName, sizeof(_windowName), "%s", title ? title : "");
+    os().setWindowTitle(_windowName);
+}
+
+void KWindow::detectCaps() {
+    const char* extensions = reinterpret_cast<const char*>(gl::GetString(GL_EXTENSIONS));
+    if (!extensions) return;
+    // Mesa offers rectangle textures under the ARB name; the target is the same.
+    if (hasExtension(extensions, "GL_ARB_texture_rectangle") ||
+        hasExtension(extensions, "GL_EXT_texture_rectangle") ||
+        hasExtension(extensions, "GL_NV_texture_rectangle"))
+        hasRectangleText = true;
+}
+
+void KWindow::toggleFullScreen(bool fullScreen) {
+    if (fullScreen == _fullscreen || !os().hasWindow()) return;
+    _fullscreen = fullScreen;
+    if (fullScreen) {
+        fadeOut();
+        os().setFullScreen(true);
+        fadeToIntensity(1.0f);
+    } else {
+        os().setFullScreen(false);
+    }
+    updateScreenMapping();
+}
+
+void KWindow::fadeToIntensity(float intensity) {
+    if (!gState.rampsSaved || !gState.rampsWork) return;
+    intensity = std::clamp(intensity, 0.0f, 1.0f);
+    uint16_t red[256], green[256], blue[256];
+    for (int i = 0; i < 256; i++) {
+        red[i] = static_cast<uint16_t>(_redTable[i] * intensity);
+        green[i] = static_cast<uint16_t>(_greenTable[i] * intensity);
+        blue[i] = static_cast<uint16_t>(_blueTable[i] * intensity);
+    }
+    if (!os().setGammaRamp(red, green, blue)) gState.rampsWork = false;
+}
+
+bool KWindow::hasFocus() {
+    return _fullscreen || os().hasFocus();
+}
+
+void KWindow::setEventHook(EventHook hook) {
+    gState.eventHook = hook;
+}
+
+bool KWindow::hasRenderer() {
+    return gl::live() && gState.framebuffer != 0;
+}
+
+void KWindow::setMaxFrameRate(long framesPerSecond) {
+    _maxFrameTime = framesPerSecond > 0 ? static_cast<int32_t>(1000 / framesPerSecond) : 0;
+    os().setSwapInterval(0);
+}
+
+void KWindow::processEvents() {
+    platform::Platform& system = os();
+    bool ctrl = system.keyDown(kKeyLeftCtrl) || system.keyDown(kKeyRightCtrl);
+    if (ctrl && hasFocus() && system.keyDown(kKeyQ)) _quit = true;
+    // Every pending event, not one per call: a stream of pad events must not fall behind.
+    platform::Event event;
+    while (system.pollEvent(event)) {
+        if (event.kind == platform::EventKind::Quit) _quit = true;
+        if (gState.eventHook) gState.eventHook(event);
+    }
+}
+
+void KWindow::doGammaAdjustment() {
+    KGraphic::setDefaultWorldView();
+    float alpha = std::max(0.0f, 1.0f - _gamma);
+    KGraphic::drawRect(0, 0, _windowWidth, _windowHeight, 0, 0, 0, alpha);
+}
+
+// Shows the logical screen scaled into the window, black bars around it where the shapes differ.
+void KWindow::present() {
+    updateScreenMapping();
+    if (!hasRenderer()) {
+        os().swapBuffers();
+        return;
+    }
+    int width = 0, height = 0;
+    os().windowPixelSize(width, height);
+    Placement place = placeIn(width, height);
+    int left = static_cast<int>(place.x + 0.5), bottom = static_cast<int>(place.y + 0.5);
+    int right = width - left, top = height - bottom;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (left > 0 || bottom > 0) {
+        GLfloat clear[4];
+        gl::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
+        gl::ClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
+    bool wholeMultiple = place.scale == static_cast<int>(place.scale);
+    gl::BlitFramebuffer(0, 0, _windowWidth, _windowHeight, left, bottom, right, top,
+                        GL_COLOR_BUFFER_BIT, wholeMultiple ? GL_NEAREST : GL_LINEAR);
+    os().swapBuffers();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+}
+
+// Sleeps until about a millisecond before the frame is due, then polls, pumping events all along.
+void KWindow::waitForFrameEnd(uint32_t lastEnd) {
+    for (;;) {
+        uint32_t elapsed = KMiscTools::getMilliseconds() - lastEnd;
+        if (elapsed >= static_cast<uint32_t>(_maxFrameTime)) return;
+        processEvents();
+        uint32_t left = static_cast<uint32_t>(_maxFrameTime) - elapsed;
+        os().sleepMicroseconds(left > 1 ? (left - 1) * 1000u : kPollNapMicroseconds);
+    }
+}
+
+void KWindow::flipBackBuffer(bool waitWhileInactive) {
+    uint32_t t0 = KMiscTools::getMilliseconds();
+    if (_gamma < 1.0f) doGammaAdjustment();
+    present();
+    processEvents();
+    if (_maxFrameTime != 0) {
+        bool early = t0 - gState.lastFlipEnd <= static_cast<uint32_t>(_maxFrameTime);
+        if (gState.flippedBefore && early) waitForFrameEnd(gState.lastFlipEnd);
+        gState.lastFlipEnd = KMiscTools::getMilliseconds();
+        gState.flippedBefore = true;
+    }
+    if (!waitWhileInactive || _fullscreen || !os().hasWindow()) return;
+    while (!_quit && !os().hasFocus()) {
+        os().waitForEvents(kUnfocusedWaitMicroseconds);
+        processEvents();
+    }
+}
+
+bool KWindow::readScreen(uint8_t* rgba) {
+    if (!hasRenderer() || !rgba) return false;
+    int width = _windowWidth, height = _windowHeight;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // OpenGL hands the bottom row first.
+    size_t stride = static_cast<size_t>(width) * 4;
+    uint8_t row[4 * 4096];
+    if (stride > sizeof(row)) return false;
+    for (int y = 0; y < height / 2; y++) {
+        uint8_t* upper = rgba + stride * static_cast<size_t>(y);
+        uint8_t* lower = rgba + stride * static_cast<size_t>(height - 1 - y);
+        std::memcpy(row, upper, stride);
+        std::memcpy(upper, lower, stride);
+        std::memcpy(lower, row, stride);
+    }
+    return true;
+}
