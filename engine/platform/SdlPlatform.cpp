@@ -39,6 +39,9 @@ struct SdlPlatform::State {
     AudioCallback audioCallback = nullptr;
     void* audioUser = nullptr;
     Stick sticks[kMaxSticks];
+    JoystickListener joystickListener = nullptr;
+    void* joystickUser = nullptr;
+    bool watching = false;
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
@@ -50,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
     closeAudio();
     for (Stick& stick : state_->sticks)
         if (stick.instanceId >= 0) closeJoystick(stick.instanceId);
+    setJoystickListener(nullptr, nullptr);
     destroyWindow();
     SDL_Quit();
     delete state_;
@@ -236,6 +240,26 @@ bool SdlPlatform::pollEvent(Event& event) {
 void SdlPlatform::waitForEvents(uint64_t maxMicroseconds) {
     int ms = static_cast<int>(maxMicroseconds > 1000000u ? 1000 : (maxMicroseconds + 999) / 1000);
     SDL_WaitEventTimeout(nullptr, ms);
+}
+
+// Hands joystick events to the listener as SDL queues them (during a pump, on this thread), so
+// they reach the gamepad layer whoever drains the queue.
+static int SDLCALL watchJoysticks(void* user, SDL_Event* sdlEvent) {
+    const auto* state = static_cast<const SdlPlatform::State*>(user);
+    if (!state->joystickListener) return 0;
+    if (sdlEvent->type < SDL_JOYAXISMOTION || sdlEvent->type >= SDL_FINGERDOWN) return 0;
+    Event event;
+    if (translate(*sdlEvent, event, state->sticks))
+        state->joystickListener(state->joystickUser, event);
+    return 0;
+}
+
+void SdlPlatform::setJoystickListener(JoystickListener listener, void* user) {
+    state_->joystickListener = listener;
+    state_->joystickUser = user;
+    if (listener && !state_->watching) SDL_AddEventWatch(watchJoysticks, state_);
+    if (!listener && state_->watching) SDL_DelEventWatch(watchJoysticks, state_);
+    state_->watching = listener != nullptr;
 }
 
 bool SdlPlatform::keyDown(int physicalKey) {
