@@ -1,60 +1,14 @@
 // KSound samples: WAV and Ogg loading, channels, looping, stop, volume and pan, no audio device.
 #include "engine/KSound.h"
 #include "support/SoundFiles.h"
-#include "support/TestPlatform.h"
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace testing_support;
 
 namespace {
-
-class SoundTest : public ScriptedTest {
-  protected:
-    void SetUp() override {
-        ScriptedTest::SetUp();
-        os->audioDeviceWorks = true;
-        KSound::resetForTests();
-    }
-    void TearDown() override {
-        KSound::resetForTests();
-        ScriptedTest::TearDown();
-    }
-
-    // A new file each time: rewriting one in place makes the file system flush it on close.
-    std::string file(const std::string& name, const Bytes& bytes) {
-        std::string path = dir.path() + "/" + std::to_string(files++) + "-" + name;
-        EXPECT_TRUE(writeBytes(path, bytes));
-        return path;
-    }
-
-    // Left and right output of the next frames.
-    std::vector<int16_t> render(int frames) {
-        std::vector<int16_t> out(2 * frames);
-        EXPECT_TRUE(os->renderAudio(out.data(), frames));
-        return out;
-    }
-
-    static int loudestFrame(const std::vector<int16_t>& out) {
-        int peak = 0;
-        for (int16_t value : out) peak = std::max(peak, std::abs(int(value)));
-        return peak;
-    }
-
-    // Frames from the start of out until the output falls silent for good.
-    static int soundingFrames(const std::vector<int16_t>& out) {
-        int last = -1;
-        for (size_t i = 0; i < out.size(); i++)
-            if (out[i] != 0) last = static_cast<int>(i / 2);
-        return last + 1;
-    }
-
-    TempDir dir;
-    int files = 0;
-};
 
 // At volume 100 and master 100 a sample plays at gain 255 of 256.
 int played(int value) {
