@@ -1,0 +1,84 @@
+// Start-up and shut-down of a run, and the replay options around it.
+#include "game/Entry.h"
+
+#include "engine/KGraphic.h"
+#include "engine/KInput.h"
+#include "engine/KMiscTools.h"
+#include "engine/KWindow.h"
+#include "engine/platform/Replay.h"
+#include "game/Game.h"
+#include "game/Launcher.h"
+#include "game/Preferences.h"
+#include "game/Replays.h"
+#include "game/SoundRegistry.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+void runGame() {
+    gameWindow = new KWindow();
+    gameWindow->createGameWindow(800, 600, 16, isWindowed, "Velunor");
+    KGraphic::setGraphicQuality(true);
+    KWindow::setMaxFrameRate(80);
+    KInput::hidePointer();
+    KGraphic::setGraphicQuality(true);
+    initSound();
+    loadPrefs();
+    if (isGamePad) KInput::joyEnable(0);
+    doMenu();
+    savePrefs(); // the one write of the preferences, also when the window was closed
+    if (isGamePad) KInput::joyDisable(0);
+    freeSound();
+    KInput::showPointer();
+    delete gameWindow;
+    gameWindow = nullptr;
+}
+
+static int recordRun(const char* path) {
+    platform::RecordingPlatform recorder(platform::current());
+    platform::install(&recorder);
+    beginReplayRecording(recorder);
+    runGame();
+    endReplay();
+    recorder.finish();
+    platform::install(nullptr);
+    if (!platform::saveReplay(path, recorder.replay())) {
+        std::fprintf(stderr, "velunor: could not write the replay %s\n", path);
+        return 1;
+    }
+    std::printf("velunor: recorded %zu frames into %s (state %016" PRIx64 " at frame %u)\n",
+                recorder.replay().frames.size(), path, recorder.replay().stateHash,
+                recorder.replay().hashFrame);
+    return 0;
+}
+
+static int playRun(const char* path) {
+    platform::Replay replay;
+    if (!platform::loadReplay(path, replay)) {
+        std::fprintf(stderr, "velunor: %s is not a readable replay\n", path);
+        return 1;
+    }
+    platform::ReplayPlatform player(replay, &platform::current());
+    platform::install(&player);
+    beginReplayCheck(player, replay.hashFrame);
+    runGame();
+    endReplay();
+    platform::install(nullptr);
+    bool same = replayCheckReached() && replayCheckHash() == replay.stateHash;
+    std::printf("velunor: replay %s: state %016" PRIx64 " at frame %u, recorded %016" PRIx64
+                " (%s)\n",
+                path, replayCheckHash(), replay.hashFrame, replay.stateHash,
+                same ? "same game" : "the game went another way");
+    return same ? 0 : 1;
+}
+
+int velunorMain(int argc, char** argv) {
+    KMiscTools::initMiscTools();
+    KMiscTools::setFileSource(true);
+    if (!ShowWelcomeDialog()) return 0;
+    if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return recordRun(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return playRun(argv[2]);
+    runGame();
+    return 0;
+}

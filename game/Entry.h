@@ -1,0 +1,9 @@
+// The program's start-up and shut-down around the title menu.
+#pragma once
+
+// The whole run. Options: "--record FILE" records the run into a replay file; "--replay FILE"
+// plays one back and reports whether it reached its recorded state (exit status 1 if not).
+int velunorMain(int argc, char** argv);
+
+// Start-up, title menu and shut-down on the platform in use.
+void runGame();

@@ -1,0 +1,55 @@
+// The process-wide game globals and their start-of-run values.
+#include "engine/KIniReader.h"
+#include "game/Game.h"
+#include "game/Preferences.h"
+
+KWindow* gameWindow = nullptr;
+CShip* mainShip = nullptr;
+CParticles* cparticles = nullptr;
+int32_t gCurrentLevel = 9;
+bool gGameFinished = false;
+float gEarthQuakeIntensity = 0;
+int32_t gbackground = 0;
+int32_t gscrpeed = 0;
+float messageX = 800.0f;
+float messageSpeed = 0;
+int32_t messageTimer = 0;
+char coolMessage[512] = "";
+int32_t gDifficulty = 600;
+int32_t gDifficultyReal = 600;
+int32_t difficulty[4] = {2, 2, 20, 140};
+int32_t gCurrentMenu = 1;
+bool isWindowed = true;
+bool isGamePad = false;
+KText* text_score = nullptr;
+KGraphic* surf_mouse = nullptr;
+KIniReader kiniLevels;
+GameFrameHook gGameFrameHook = nullptr;
+
+void resetGameGlobals() {
+    gameWindow = nullptr;
+    mainShip = nullptr;
+    cparticles = nullptr;
+    gCurrentLevel = 9;
+    gGameFinished = false;
+    gEarthQuakeIntensity = 0;
+    gbackground = 0;
+    gscrpeed = 0;
+    messageX = 800.0f;
+    messageSpeed = 0;
+    messageTimer = 0;
+    coolMessage[0] = 0;
+    gDifficulty = 600;
+    gDifficultyReal = 600;
+    difficulty[0] = 2;
+    difficulty[1] = 2;
+    difficulty[2] = 20;
+    difficulty[3] = 140;
+    gCurrentMenu = 1;
+    isWindowed = true;
+    isGamePad = false;
+    text_score = nullptr;
+    surf_mouse = nullptr;
+    gGameFrameHook = nullptr;
+    preferences = defaultPreferences();
+}

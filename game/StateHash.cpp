@@ -1,0 +1,52 @@
+// The game state digest: FNV-1a over the values that make one game differ from another.
+#include "game/StateHash.h"
+
+#include "game/Game.h"
+#include "ship/CShip.h"
+
+#include <cstring>
+
+namespace {
+
+class Digest {
+  public:
+    template <typename T> Digest& add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char byte : bytes) hash_ = (hash_ ^ byte) * 1099511628211ull;
+        return *this;
+    }
+    Digest& text(const char* text) {
+        for (; *text; text++) add(*text);
+        return add('\0');
+    }
+    uint64_t value() const { return hash_; }
+
+  private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+void addShip(Digest& digest, const CShip& ship) {
+    digest.add(ship.x).add(ship.y).add(ship.speedX).add(ship.speedY).add(ship.energy);
+    digest.add(ship.score).add(ship.shield).add(ship.spin).add(ship.maxSpeedX).add(ship.maxSpeedY);
+    digest.add(ship.gameStyle).add(ship.doubleShip).add(ship.shipCount).add(ship.shipHeld);
+    digest.add(ship.rescuing).add(ship.beamed).add(ship.autoFire).add(ship.weaponKind);
+    digest.add(ship.scrollSpeed).add(ship.scrollMode).add(ship.backgroundBrightness);
+    digest.add(ship.backgroundFade).add(ship.backgroundId).add(ship.redTint);
+    digest.add(ship.waterOn).add(ship.lavaOn);
+}
+
+} // namespace
+
+uint64_t gameStateHash() {
+    if (!mainShip) return 0;
+    Digest digest;
+    addShip(digest, *mainShip);
+    BackgroundOffsets offsets = backgroundOffsets();
+    digest.add(offsets.tile).add(offsets.water).add(offsets.lava).add(offsets.lavaPhase);
+    digest.add(offsets.planetSlow).add(offsets.planetMiddle).add(offsets.planetFast);
+    digest.add(gCurrentLevel).add(gGameFinished).add(gEarthQuakeIntensity).add(gbackground);
+    digest.add(gscrpeed).add(messageX).add(messageSpeed).add(messageTimer).text(coolMessage);
+    digest.add(gDifficulty).add(gDifficultyReal).add(difficulty);
+    return digest.value();
+}

@@ -1,0 +1,33 @@
+// The effects engine: owner of enemy bullets, sparks, explosions, flames, snakes, bonus items and
+// messages. The pools arrive with the particle system; the ship and the backgrounds already use
+// the surface, the reset and the explosion count.
+#pragma once
+
+class KGraphic;
+
+// Bonus kinds of a dropped item, drawn by entry rand() % 50; filled by the ship's constructor.
+extern int bonustable[50];
+
+class CParticles {
+  public:
+    CParticles();
+    ~CParticles();
+    CParticles(const CParticles&) = delete;
+    CParticles& operator=(const CParticles&) = delete;
+
+    // Stores the sprite sheet of every particle (not owned), then empties the pools.
+    void setSurface(KGraphic* sheet);
+    // Frees every slot of every pool.
+    void reset();
+    // True when no explosion is alive.
+    bool waitForExplosions();
+
+    // Snakes: one frame of snake `index`; a new snake in the first free record.
+    void doSnake(long index);
+    void addSnake();
+
+    KGraphic* surface = nullptr;
+    // Live explosions, cool messages and snakes counted by the last update; a background change
+    // waits while it is above 0.
+    int explosionCount = 0;
+};

@@ -1,0 +1,94 @@
+// The player's ship and per-game player state: steering, drawing, shield, capture and rescue,
+// and the scrolling background behind the play.
+#pragma once
+
+#include "ship/ShipShots.h"
+
+class KGraphic;
+struct sAlien;
+
+class CShip {
+  public:
+    CShip();
+    ~CShip();
+    CShip(const CShip&) = delete;
+    CShip& operator=(const CShip&) = delete;
+
+    void resetShip(short style);
+    void doInput();
+    void displayShip();
+    void displayShield();
+    void displayFallingShip();
+    void displayCapturedShip(float alienX, float alienY, float alienAngle, sAlien* carrier);
+    void displayCapturedShipShadow(float alienX, float alienY, float alienAngle, sAlien* carrier);
+
+    // Scrolling background.
+    void setBackGround(long kind, long mode);
+    void displayBackGround();
+    void displaylava();
+    void waterBackGround();
+    void planetBackground();
+
+    // Weapons.
+    void fireBullet();
+    void doTheAmmo();
+    void doTruxton();
+    void resetBullets();
+
+    // Energy bar; true when the game is over without a continue.
+    bool displayBar();
+
+    float scrollSpeed{};
+    sTruxtonBeam truxtonBeams[10]{};
+    KGraphic* shipImage{};
+    KGraphic* backgroundImage{};
+    KGraphic* backgroundOverlay{};
+    KGraphic* weaponsImage{};
+    KGraphic* barImage{};
+    float backgroundBrightness{};
+    int backgroundFade{}; // 0 fading out, 1 fading in, 2 shown
+    int backgroundId{};
+    bool rescuing{};
+    bool beamed{};
+    float heldShipX{}, heldShipY{};
+    float heldShipAngle{};
+    int score{};
+    float redTint{};
+    float redTintSpeed{};
+    float energy{};
+    float scrollMode{};
+    short gameStyle{};
+    float x{}, y{};
+    float speedX{}, speedY{};
+    float maxSpeedX{}, maxSpeedY{};
+    float spin{};
+    int shotCount{};
+    float shield{};
+    bool truxtonOn{};
+    bool shipHeld{};
+    bool doubleShip{};
+    int shipCount{};
+    bool waterOn{}, lavaOn{};
+    bool autoFire{};
+    int weaponKind{}, weaponLevel{}, shotBudget{};
+    sShipShot shots[60]{};
+    sShipShot fireBalls[11]{};
+    sShipShot lasers[4]{};
+    sShipShot miniLasers[8]{};
+
+  private:
+    void steer(bool left, bool right, bool up, bool down, float factor);
+    void drawShipFrame(float atX, float atY, float srcTop, bool shadow);
+    void tile(KGraphic* image, int firstRow, bool blended);
+    void changeBackgroundKind(long kind);
+};
+
+// The ship's and background's process-wide values back to their start-of-run state (tests).
+void resetShipGlobals();
+void resetBackgroundGlobals();
+
+// Background scroll offsets, for tests and the state hash.
+struct BackgroundOffsets {
+    float tile, water, lava, lavaPhase, planetSlow, planetMiddle, planetFast;
+};
+BackgroundOffsets backgroundOffsets();

@@ -1,0 +1,8 @@
+// The energy bar: weapon choice, death and game over.
+#include "ship/CShip.h"
+
+// Join point: the energy bar, the ship's death and game over arrive with the HUD; until then the
+// game only ends when the window closes.
+bool CShip::displayBar() {
+    return false;
+}
