@@ -268,8 +268,34 @@ void RecordingPlatform::latchFrame() {
         pending_.push_back(change);
     }
     previousKeys_ = current_.keys;
-    for (const Event& other : others) pending_.push_back(other);
+    for (const Event& other : others) {
+        if (other.kind == EventKind::FocusGained) focused_ = true;
+        if (other.kind == EventKind::FocusLost) focused_ = false;
+        if (other.kind >= EventKind::JoyAdded) joystickPending_.push_back(other);
+        pending_.push_back(other);
+    }
     current_.events = std::move(others);
+}
+
+void RecordingPlatform::endFrame() {
+    if (finished_) return;
+    replay_.frames.push_back(std::move(current_));
+    latchFrame();
+}
+
+// Joystick events reach the gamepad layer when the game pumps, as with the scripted twin.
+void RecordingPlatform::pumpEvents() {
+    std::vector<Event> arrived;
+    arrived.swap(joystickPending_);
+    if (joystickListener_)
+        for (const Event& event : arrived) joystickListener_(joystickUser_, event);
+}
+
+// A wait without drawing moves on to the next frame, exactly where the scripted twin does.
+void RecordingPlatform::waitForEvents(uint64_t maxMicroseconds) {
+    if (pendingRead_ < pending_.size()) return;
+    source_.waitForEvents(maxMicroseconds);
+    endFrame();
 }
 
 uint64_t RecordingPlatform::microseconds() {
@@ -280,9 +306,7 @@ uint64_t RecordingPlatform::microseconds() {
 
 void RecordingPlatform::swapBuffers() {
     source_.swapBuffers();
-    if (finished_) return;
-    replay_.frames.push_back(std::move(current_));
-    latchFrame();
+    endFrame();
 }
 
 void RecordingPlatform::finish() {
@@ -294,8 +318,6 @@ void RecordingPlatform::finish() {
 bool RecordingPlatform::pollEvent(Event& event) {
     if (pendingRead_ >= pending_.size()) return false;
     event = pending_[pendingRead_++];
-    if (event.kind == EventKind::FocusGained) focused_ = true;
-    if (event.kind == EventKind::FocusLost) focused_ = false;
     return true;
 }
 

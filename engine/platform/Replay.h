@@ -59,9 +59,14 @@ class RecordingPlatform final : public Platform {
     bool setGammaRamp(const uint16_t* r, const uint16_t* g, const uint16_t* b) override {
         return source_.setGammaRamp(r, g, b);
     }
+    bool getGammaRamp(uint16_t* r, uint16_t* g, uint16_t* b) override {
+        return source_.getGammaRamp(r, g, b);
+    }
+    void setWindowTitle(const char* title) override { source_.setWindowTitle(title); }
     void* glProcAddress(const char* name) override { return source_.glProcAddress(name); }
     bool hasFocus() override { return focused_; }
-    void pumpEvents() override {}
+    void pumpEvents() override;
+    void waitForEvents(uint64_t maxMicroseconds) override;
     bool pollEvent(Event& event) override;
     bool keyDown(int physicalKey) override;
     MouseState mouse() override { return current_.mouse; }
@@ -72,6 +77,10 @@ class RecordingPlatform final : public Platform {
     bool joystickInfo(int deviceIndex, JoystickInfo& info) override;
     bool openJoystick(int deviceIndex) override { return source_.openJoystick(deviceIndex); }
     void closeJoystick(int instanceId) override { source_.closeJoystick(instanceId); }
+    void setJoystickListener(JoystickListener listener, void* user) override {
+        joystickListener_ = listener;
+        joystickUser_ = user;
+    }
     void messageBox(const char* a, const char* b) override { source_.messageBox(a, b); }
     int openWithDesktop(const char* what) override { return source_.openWithDesktop(what); }
     bool openAudio(int wanted, AudioCallback callback, void* user, int& rate) override {
@@ -82,6 +91,7 @@ class RecordingPlatform final : public Platform {
     void unlockAudio() override { source_.unlockAudio(); }
 
   private:
+    void endFrame();
     void latchFrame();
 
     Platform& source_;
@@ -90,6 +100,9 @@ class RecordingPlatform final : public Platform {
     std::bitset<kKeyCount> previousKeys_;
     std::vector<Event> pending_;
     size_t pendingRead_ = 0;
+    std::vector<Event> joystickPending_; // reach the listener at the next pump
+    JoystickListener joystickListener_ = nullptr;
+    void* joystickUser_ = nullptr;
     bool focused_ = true;
     bool finished_ = false;
 };
@@ -118,9 +131,14 @@ class ReplayPlatform final : public Platform {
     bool setGammaRamp(const uint16_t* r, const uint16_t* g, const uint16_t* b) override {
         return inner_.setGammaRamp(r, g, b);
     }
+    bool getGammaRamp(uint16_t* r, uint16_t* g, uint16_t* b) override {
+        return inner_.getGammaRamp(r, g, b);
+    }
+    void setWindowTitle(const char* title) override { inner_.setWindowTitle(title); }
     void* glProcAddress(const char* name) override { return inner_.glProcAddress(name); }
     bool hasFocus() override { return inner_.hasFocus(); }
     void pumpEvents() override { inner_.pumpEvents(); }
+    void waitForEvents(uint64_t maxMicroseconds) override { inner_.waitForEvents(maxMicroseconds); }
     bool pollEvent(Event& event) override { return inner_.pollEvent(event); }
     bool keyDown(int physicalKey) override { return inner_.keyDown(physicalKey); }
     MouseState mouse() override { return inner_.mouse(); }
@@ -133,6 +151,9 @@ class ReplayPlatform final : public Platform {
     }
     bool openJoystick(int deviceIndex) override { return inner_.openJoystick(deviceIndex); }
     void closeJoystick(int instanceId) override { inner_.closeJoystick(instanceId); }
+    void setJoystickListener(JoystickListener listener, void* user) override {
+        inner_.setJoystickListener(listener, user);
+    }
     void messageBox(const char* a, const char* b) override { inner_.messageBox(a, b); }
     int openWithDesktop(const char* what) override { return inner_.openWithDesktop(what); }
     bool openAudio(int wanted, AudioCallback callback, void* user, int& rate) override {
