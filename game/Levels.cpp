@@ -74,8 +74,10 @@ bool loadLevel(long level) {
     gscrpeed = static_cast<int32_t>(levelValue('S', level));
     mainShip->setBackGround(gbackground, gscrpeed);
     if (levelString('M', level, value, sizeof(value))) playMusic(KMiscTools::makeFilePath(value));
-    std::snprintf(coolMessage, 256, "Level %d - %s", static_cast<int>(gCurrentLevel),
-                  alienWave.getTitle());
+    // The title is cut to 256 characters with its terminator.
+    if (std::snprintf(coolMessage, 256, "Level %d - %s", static_cast<int>(gCurrentLevel),
+                      alienWave.getTitle()) < 0)
+        coolMessage[0] = 0;
     messageX = 800;
     messageSpeed = 0;
     messageTimer = 0;
