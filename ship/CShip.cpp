@@ -25,8 +25,7 @@ constexpr float kShadowDy = 12;
 // Steering values of the whole run, not of one ship.
 int lastMouseX = -1, lastMouseY = -1;
 float speedFactor = 1.0f;
-bool lastFire = false;
-short fireHeldFrames = 0;
+FireRepeat fireRepeat;
 int shieldSoundOn = 0;
 float ringAngleA = 0, ringAngleB = 0;
 
@@ -57,11 +56,25 @@ float moveToward(float value, float target, float step) {
 
 } // namespace
 
+bool FireRepeat::update(bool fireHeld, bool autoFire) {
+    if (!fireHeld) {
+        heldFrames_ = 0;
+        lastFire_ = false;
+        return false;
+    }
+    bool fires = !lastFire_;
+    lastFire_ = true;
+    if (++heldFrames_ > (autoFire ? 10 : 20)) {
+        heldFrames_ = 0;
+        lastFire_ = false;
+    }
+    return fires;
+}
+
 void resetShipGlobals() {
     lastMouseX = lastMouseY = -1;
     speedFactor = 1.0f;
-    lastFire = false;
-    fireHeldFrames = 0;
+    fireRepeat.reset();
     shieldSoundOn = 0;
     ringAngleA = ringAngleB = 0;
     resetBackgroundGlobals();
@@ -154,18 +167,7 @@ void CShip::doInput() {
     lastMouseX = mouseX;
     lastMouseY = mouseY;
 
-    // Held fire shoots again every 21 frames (11 with autofire) by forgetting the press.
-    if (fire) {
-        if (!lastFire) fireBullet();
-        lastFire = true;
-        if (++fireHeldFrames > (autoFire ? 10 : 20)) {
-            fireHeldFrames = 0;
-            lastFire = false;
-        }
-    } else {
-        fireHeldFrames = 0;
-        lastFire = false;
-    }
+    if (fireRepeat.update(fire, autoFire)) fireBullet();
 
     steer(left, right, up, down, speedFactor);
     x += speedX;

@@ -7,6 +7,19 @@
 class KGraphic;
 struct sAlien;
 
+// Fire edge and hold: a new press fires; held fire fires again every 21 frames (11 with
+// autofire) by forgetting the press.
+class FireRepeat {
+  public:
+    // True when this frame fires a volley.
+    bool update(bool fireHeld, bool autoFire);
+    void reset() { *this = FireRepeat(); }
+
+  private:
+    bool lastFire_ = false;
+    short heldFrames_ = 0;
+};
+
 class CShip {
   public:
     CShip();

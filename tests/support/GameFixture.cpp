@@ -1,0 +1,39 @@
+// Game test helpers: clean globals, and the ship and particle system as the game loop makes them.
+#include "support/GameFixture.h"
+
+#include "engine/KMiscTools.h"
+#include "engine/KText.h"
+#include "game/Game.h"
+#include "game/Preferences.h"
+#include "ship/CParticles.h"
+#include "ship/CShip.h"
+
+namespace testing_support {
+
+void resetGame() {
+    delete mainShip;
+    delete cparticles;
+    delete text_score;
+    resetGameGlobals();
+    resetShipGlobals();
+    KMiscTools::initMiscTools();
+    KMiscTools::setFileSource(true);
+}
+
+void makeShip(short style) {
+    cparticles = new CParticles();
+    mainShip = new CShip();
+    mainShip->resetShip(style);
+}
+
+platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int mouseY,
+                                bool leftButton) {
+    platform::InputFrame frame;
+    for (int key : keys) frame.keys[static_cast<size_t>(key)] = true;
+    frame.mouse.x = mouseX;
+    frame.mouse.y = mouseY;
+    frame.mouse.left = leftButton;
+    return frame;
+}
+
+} // namespace testing_support

@@ -1,0 +1,22 @@
+// Helpers for tests of the ship, the background and the game loop: clean game globals, and a
+// particle system and ship made the way the game loop makes them.
+#pragma once
+
+#include "engine/platform/ScriptedPlatform.h"
+
+#include <initializer_list>
+
+namespace testing_support {
+
+// Every global of the game, the ship's steering values and the background offsets back to their
+// start-of-run values; deletes a ship and particle system left by a test.
+void resetGame();
+
+// cparticles and mainShip as doGame makes them (the ship reset for the given style).
+void makeShip(short style);
+
+// One scripted input frame holding the given keys (HID usage codes) and the mouse.
+platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int mouseY,
+                                bool leftButton = false);
+
+} // namespace testing_support
