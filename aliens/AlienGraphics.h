@@ -7,7 +7,7 @@ class KGraphic;
 
 constexpr int kAlienTableSize = 150;
 
-extern KGraphic* surf_aliens[kAlienTableSize]; // index = sprite number; null when not loaded
+extern KGraphic* surf_aliens[kAlienTableSize];   // index = sprite number; null when not loaded
 extern int32_t alienLifePoints[kAlienTableSize]; // index = alien type
 
 // Loads the pictures and life points named by "data\sprites\sprites.ini".

@@ -23,7 +23,9 @@ int32_t compteur = 0; // trail calls since the last smoke puff
 
 constexpr float kRestAngle = 180;
 
-int diveTimerRange() { return std::max(1, difficulty[2]); }
+int diveTimerRange() {
+    return std::max(1, difficulty[2]);
+}
 
 // One unclamped degree towards the resting angle, both tests in turn.
 void stepTowardsRest(sAlien* a) {
@@ -39,8 +41,10 @@ void backToFormation(sAlien* a) {
 }
 
 float toFormation(sAlien* a) {
-    if (a->angle < kRestAngle) a->angle = std::min(a->angle + 1, kRestAngle);
-    else if (a->angle > kRestAngle) a->angle = std::max(a->angle - 1, kRestAngle);
+    if (a->angle < kRestAngle)
+        a->angle = std::min(a->angle + 1, kRestAngle);
+    else if (a->angle > kRestAngle)
+        a->angle = std::max(a->angle - 1, kRestAngle);
     if (a->type == 9)
         for (int i = 0; i < 2; i++) stepTowardsRest(a);
     float drawing = a->angle;
@@ -107,7 +111,8 @@ float diving(sAlien* a) {
             if (a->phase > 600) a->phase = 600;
         }
     }
-    if (a->type == 16 && a->y < 360 && std::rand() % 95 == 45) a->state = 3, a->angle = a->drawAngle;
+    if (a->type == 16 && a->y < 360 && std::rand() % 95 == 45)
+        a->state = 3, a->angle = a->drawAngle;
     if (mainShip->beamed && a->type != 2) backToFormation(a);
     float drawing = a->drawAngle;
     if (a->beaming == 1) {
@@ -225,15 +230,22 @@ void doMyLife(sAlien* a) {
     if (!a) return;
     float drawing = a->angle;
     switch (a->state) {
-    case 0: drawing = toFormation(a); break;
-    case 1: drawing = inFormation(a); break;
-    case 2: drawing = diving(a); break;
+    case 0:
+        drawing = toFormation(a);
+        break;
+    case 1:
+        drawing = inFormation(a);
+        break;
+    case 2:
+        drawing = diving(a);
+        break;
     case 3:
         doSpecial(a);
         drawing = a->angle;
         if (mainShip->beamed && a->type != 2) backToFormation(a);
         break;
-    default: break;
+    default:
+        break;
     }
     fireAlienBullet(a);
     if (a->type == 2) captureShip(a, drawing);
@@ -249,8 +261,8 @@ void doFlames(sAlien* a, float angle) {
         if (a->state != 4) return;
         if (++compteur < 3) return;
         compteur = 0;
-        cparticles->add(a->x + a->width / 2, a->y + a->height / 2, a->homeX - a->x,
-                        a->homeY - a->y, 1);
+        cparticles->add(a->x + a->width / 2, a->y + a->height / 2, a->homeX - a->x, a->homeY - a->y,
+                        1);
         break;
     case 10:
         if (a->state != 1) cparticles->addFlame(a->x, a->y, angle, 10);
@@ -265,13 +277,16 @@ void doFlames(sAlien* a, float angle) {
     case 25:
         if (a->vy > 0 || a->free == 0) cparticles->addFlame(a->x, a->y, angle, 25);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 namespace {
 // Screen position of a sprite, truncated and kept within what a blit takes.
-short screenCoord(float v) { return short(std::clamp(v, -32768.0f, 32767.0f)); }
+short screenCoord(float v) {
+    return short(std::clamp(v, -32768.0f, 32767.0f));
+}
 } // namespace
 
 void drawAlien(const sAlien* a, float rotation, float blend) {

@@ -39,17 +39,19 @@ struct TypeSetup {
 };
 
 const TypeSetup kTypeSetups[] = {
-    {2, 10, 10, 1, 2, 0, 2},   {3, 11, 11, 1, 2, 1, 2},   {4, 12, 12, 1, 2, 0, 2},
-    {5, 13, 13, 1, 2, 0, 2},   {6, 7, 9, 2, 8, 1, 2},     {7, 3, 6, 3, 10, 0, 2},
-    {8, 15, 15, 1, 2, 0, 16},  {9, 16, 16, 1, 2, 0, 16},  {10, 14, 14, 1, 2, 0, 2},
-    {11, 1, 2, 1, 3, 0, 2},    {12, 17, 17, 1, 2, 0, 2},  {13, 20, 21, 1, 3, 0, 2},
-    {14, 18, 18, 1, 2, 0, 2},  {15, 19, 19, 1, 2, 0, 2},  {16, 22, 24, 1, 35, 1, -1},
+    {2, 10, 10, 1, 2, 0, 2},   {3, 11, 11, 1, 2, 1, 2},     {4, 12, 12, 1, 2, 0, 2},
+    {5, 13, 13, 1, 2, 0, 2},   {6, 7, 9, 2, 8, 1, 2},       {7, 3, 6, 3, 10, 0, 2},
+    {8, 15, 15, 1, 2, 0, 16},  {9, 16, 16, 1, 2, 0, 16},    {10, 14, 14, 1, 2, 0, 2},
+    {11, 1, 2, 1, 3, 0, 2},    {12, 17, 17, 1, 2, 0, 2},    {13, 20, 21, 1, 3, 0, 2},
+    {14, 18, 18, 1, 2, 0, 2},  {15, 19, 19, 1, 2, 0, 2},    {16, 22, 24, 1, 35, 1, -1},
     {17, 27, 27, 1, 50, 1, 2}, {18, 25, 25, 1, 500, 1, -1}, {19, 25, 25, 1, 500, 1, -1},
-    {20, 29, 31, 3, 9, 0, 2},  {21, 32, 32, 1, 2, 0, 2},  {22, 33, 33, 1, 2, 0, 47},
-    {23, 37, 37, 1, 2, 0, 2},  {24, 38, 38, 1, 2, 0, 2},  {25, 39, 39, 1, 2, 0, 16},
+    {20, 29, 31, 3, 9, 0, 2},  {21, 32, 32, 1, 2, 0, 2},    {22, 33, 33, 1, 2, 0, 47},
+    {23, 37, 37, 1, 2, 0, 2},  {24, 38, 38, 1, 2, 0, 2},    {25, 39, 39, 1, 2, 0, 16},
 };
 
-int diveTimerRange() { return std::max(1, difficulty[2]); }
+int diveTimerRange() {
+    return std::max(1, difficulty[2]);
+}
 
 void setHitInsets(sAlien* a, float left, float right, float top, float bottom) {
     a->hitLeft = left, a->hitRight = right, a->hitTop = top, a->hitBottom = bottom;
@@ -63,8 +65,10 @@ void applyTypeSetup(sAlien* a) {
         a->frame = t.frameRange > 1 ? t.firstFrame + std::rand() % t.frameRange : t.firstFrame;
         a->frameDelay = t.frameDelay;
         a->frameTick = t.frameTick;
-        if (t.hit == 16) setHitInsets(a, 16, 16, 2, 16);
-        else if (t.hit >= 0) setHitInsets(a, t.hit, t.hit, t.hit, t.hit);
+        if (t.hit == 16)
+            setHitInsets(a, 16, 16, 2, 16);
+        else if (t.hit >= 0)
+            setHitInsets(a, t.hit, t.hit, t.hit, t.hit);
         break;
     }
     if (a->type == 19) a->type = 18;
@@ -99,7 +103,9 @@ void setUpAlien(sAlien* a, int& pos, int& gap) {
     a->killed = 0;
 }
 
-bool offScreen(float x, float y) { return x > 800 || x < 0 || y > 600 || y < 0; }
+bool offScreen(float x, float y) {
+    return x > 800 || x < 0 || y > 600 || y < 0;
+}
 
 // Visits wave aliens slot by slot, and within a slot layer by layer, until visit returns true.
 template <typename Visit> sAlien* scanWave(Visit visit) {
@@ -372,7 +378,9 @@ void storeRemainingAliens() {
     });
 }
 
-void clearRemainingAliens() { transfereredAliens = sWaveLayer{}; }
+void clearRemainingAliens() {
+    transfereredAliens = sWaveLayer{};
+}
 
 sAlien* findStoredAlien(long type) {
     for (sAlien& a : transfereredAliens.aliens)
@@ -397,16 +405,30 @@ bool hatchAlien(float x, float y) {
     }
     if (!slot) return false;
     switch (std::rand() % choices) {
-    case 0: setAnimation(slot, 4, 12, 12, slot->frameDelay); break;
-    case 1: setAnimation(slot, 14, 18, 18, slot->frameDelay); break;
-    case 2: setAnimation(slot, 15, 19, 19, slot->frameDelay); break;
-    case 3: setAnimation(slot, 11, 1, 2, 3); break;
-    case 4: setAnimation(slot, 13, 20, 21, 3); break;
-    case 5:
-        if (gbackground == 2) setAnimation(slot, 3, 11, 11, 3);
-        else setAnimation(slot, 17, 27, 27, 50);
+    case 0:
+        setAnimation(slot, 4, 12, 12, slot->frameDelay);
         break;
-    default: setAnimation(slot, 3, 11, 11, 3); break;
+    case 1:
+        setAnimation(slot, 14, 18, 18, slot->frameDelay);
+        break;
+    case 2:
+        setAnimation(slot, 15, 19, 19, slot->frameDelay);
+        break;
+    case 3:
+        setAnimation(slot, 11, 1, 2, 3);
+        break;
+    case 4:
+        setAnimation(slot, 13, 20, 21, 3);
+        break;
+    case 5:
+        if (gbackground == 2)
+            setAnimation(slot, 3, 11, 11, 3);
+        else
+            setAnimation(slot, 17, 27, 27, 50);
+        break;
+    default:
+        setAnimation(slot, 3, 11, 11, 3);
+        break;
     }
     bringToLife(slot, x, y);
     if (snd_birth && !snd_birth->isPlaying()) snd_birth->playSample();
@@ -428,8 +450,8 @@ sAlien* giveMeAnAlienOnTheScreen() {
                 return &a;
     for (int l = 0; l < alienWave.getLayerCount(); l++)
         for (sAlien& a : alienWave.getLayerPtr(l)->aliens)
-            if (a.type > 1 && a.alive == 1 && a.pathPos > 0 && a.x >= 0 && a.x < 800 &&
-                a.y >= 0 && a.y < 600)
+            if (a.type > 1 && a.alive == 1 && a.pathPos > 0 && a.x >= 0 && a.x < 800 && a.y >= 0 &&
+                a.y < 600)
                 return &a;
     return nullptr;
 }
