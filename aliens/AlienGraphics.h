@@ -1,7 +1,21 @@
-// The alien sprite sheets and their life points.
+// The alien sprite sheets (one picture per sprite number) and the life points of each alien type.
 #pragma once
 
-// Join point: the sprite sheets arrive with the alien levels.
-inline void initAlienGraphics() {}
-// Join point: frees the sprite sheets.
-inline void freeAlienGraphics() {}
+#include <cstdint>
+
+class KGraphic;
+
+constexpr int kAlienTableSize = 150;
+
+extern KGraphic* surf_aliens[kAlienTableSize];   // index = sprite number; null when not loaded
+extern int32_t alienLifePoints[kAlienTableSize]; // index = alien type
+
+// Loads the pictures and life points named by "data\sprites\sprites.ini".
+void initAlienGraphics();
+// Deletes every loaded picture.
+void freeAlienGraphics();
+
+// The picture of a sprite number, or null when the number is outside the table or not loaded.
+KGraphic* alienPicture(long frame);
+// Life points of an alien type; 0 outside the table.
+int32_t alienLifeOf(long type);

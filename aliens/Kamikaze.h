@@ -1,5 +1,4 @@
-// The kamikaze dive paths.
+// The kamikaze dive paths: their store and its loading (the path class lives with the curve maths).
 #pragma once
 
-// Join point: the dive paths arrive with the alien levels.
-inline void initKamikazes() {}
+#include "aliens/Spline.h"

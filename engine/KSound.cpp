@@ -409,12 +409,13 @@ void KSound::stopStream() {
 void KSound::streamBufferCallback(void* object, int voice) {
     auto* sound = static_cast<KSound*>(object);
     if (!sound->playing) return;
+    // The end was decoded into the buffer that starts now: it plays out, and the stream is over.
+    bool lastBuffer = sound->finished;
     int next = sound->bufferToggle == 0 ? 1 : 0;
     sound->bufferToggle = next;
     sound->startHandle(voice, next);
     sound->fillStreamBuffer(1 - next);
-    // The buffer just started holds the end: it plays out and no callback follows it.
-    if (sound->finished) sound->playing = false;
+    if (lastBuffer) sound->playing = false;
     long master = masterMusicVolume;
     if (gMusicMasterSeen.exchange(master) != master) sound->setVolume(-1);
 }

@@ -28,3 +28,42 @@ void CParticles::doSnake(long) {}
 
 // Join point: snakes arrive with the beams, lasers and snakes.
 void CParticles::addSnake() {}
+
+// Join point: the particles' per-frame update and drawing arrive with the particle system.
+void CParticles::animate() {}
+
+// Join point: the egg shadows arrive with the particle system.
+void CParticles::shadowBullets() {}
+
+// Join point: explosions and the mouse bonus arrive with the particle system and the bonuses.
+void CParticles::animateTop() {}
+
+// Join point: the bonus items arrive with the bonuses.
+void CParticles::doMouseBonusShadow() {}
+
+// Join point: praise messages arrive with the bonuses and cool messages.
+void CParticles::animateCoolMessages() {}
+
+// Join point: praise messages arrive with the bonuses and cool messages.
+void CParticles::addBonus(float, float) {}
+
+// Join point: sparks arrive with the particle system.
+void CParticles::add(float, float, float, float, long) {}
+
+// Join point: explosions arrive with the particle system.
+void CParticles::addExplo(float, float, long) {}
+
+// Join point: flames arrive with the particle system.
+void CParticles::addFlame(float, float, float, long) {}
+
+// Join point: enemy bullets and eggs arrive with the particle system.
+void CParticles::addEBullet(float, float, float, float, long) {}
+
+// Join point: glints arrive with the particle system.
+void CParticles::spark(float, float, float) {}
+
+// Join point: the capture beam arrives with the beams, lasers and snakes.
+void CParticles::animateBeam(sAlien*) {}
+
+// Join point: the laser boss's red lasers arrive with the beams, lasers and snakes.
+void CParticles::megaLaserRed(sAlien*, float, float, float) {}

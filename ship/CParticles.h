@@ -4,6 +4,7 @@
 #pragma once
 
 class KGraphic;
+struct sAlien;
 
 // Bonus kinds of a dropped item, drawn by entry rand() % 50; filled by the ship's constructor.
 extern int bonustable[50];
@@ -25,6 +26,21 @@ class CParticles {
     // Snakes: one frame of snake `index`; a new snake in the first free record.
     void doSnake(long index);
     void addSnake();
+
+    // Calls of the alien levels; each arrives with the part that owns it.
+    void animate();
+    void shadowBullets();
+    void animateTop();
+    void doMouseBonusShadow();
+    void animateCoolMessages();
+    void addBonus(float x, float y);
+    void add(float x, float y, float dx, float dy, long kind);
+    void addExplo(float x, float y, long kind);
+    void addFlame(float x, float y, float angle, long kind);
+    void addEBullet(float x, float y, float dx, float dy, long kind);
+    void spark(float x, float y, float size);
+    void animateBeam(sAlien* carrier);
+    void megaLaserRed(sAlien* boss, float x, float y, float which);
 
     KGraphic* surface = nullptr;
     // Live explosions, cool messages and snakes counted by the last update; a background change

@@ -50,6 +50,14 @@ class CShip {
 
     // Energy bar; true when the game is over without a continue.
     bool displayBar();
+    // The score into the high-score table at the end of a game.
+    void transferHighscores();
+
+    // Collisions of the ship and its shots with one alien, the capture beam's hold on the ship,
+    // and the scoring and explosion of a destroyed alien.
+    void collide(sAlien* alien);
+    float beingBeamed(sAlien* carrier);
+    void generateExplosion(sAlien* alien);
 
     float scrollSpeed{};
     sTruxtonBeam truxtonBeams[10]{};

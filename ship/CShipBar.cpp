@@ -6,3 +6,6 @@
 bool CShip::displayBar() {
     return false;
 }
+
+// Join point: the high-score table arrives with the HUD.
+void CShip::transferHighscores() {}
