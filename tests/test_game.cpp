@@ -67,26 +67,27 @@ TEST_F(GameLoop, ShipSteersByKeysAndByMouse) {
     }
 }
 
+// Twenty steps of 0.05: the first when the level is loaded, then one per game frame.
 TEST_F(GameLoop, BackgroundFadesInOverTwentyFrames) {
     os->setScript(idle(30));
     std::vector<float> brightness;
     std::vector<int> fade;
-    Rgb tenth{};
+    Rgb ninth{};
     runGame(1, [&](int frame) {
         brightness.push_back(mainShip->backgroundBrightness);
         fade.push_back(mainShip->backgroundFade);
-        if (frame == 10) {
+        if (frame == 9) {
             readScreen();
-            tenth = pixel(10, 10);
+            ninth = pixel(10, 10);
         }
     });
-    for (int frame = 1; frame < 20; frame++) {
-        EXPECT_NEAR(brightness[static_cast<size_t>(frame - 1)], 0.05f * frame, 1e-4) << frame;
+    for (int frame = 1; frame < 19; frame++) {
+        EXPECT_NEAR(brightness[static_cast<size_t>(frame - 1)], 0.05f * (frame + 1), 1e-4) << frame;
         EXPECT_EQ(fade[static_cast<size_t>(frame - 1)], 1) << frame;
     }
-    EXPECT_EQ(fade[19], 2) << "shown from frame 20";
-    EXPECT_EQ(brightness[19], 1.0f);
-    EXPECT_TRUE(near(tenth, Rgb{0, kJungleColour.g / 2, 0}, 3)) << tenth;
+    EXPECT_EQ(fade[18], 2) << "shown from game frame 19";
+    EXPECT_EQ(brightness[18], 1.0f);
+    EXPECT_TRUE(near(ninth, Rgb{0, kJungleColour.g / 2, 0}, 3)) << ninth;
     readScreen();
     EXPECT_TRUE(near(pixel(10, 10), kJungleColour, 2)) << pixel(10, 10);
 }
@@ -95,7 +96,6 @@ TEST_F(GameLoop, BackgroundFadesInOverTwentyFrames) {
 // accelerating; fire during the hold makes it leave at once.
 TEST_F(GameLoop, LevelTitleSlidesInHoldsAndLeaves) {
     for (bool skip : {false, true}) {
-        std::snprintf(coolMessage, sizeof(coolMessage), "Level 1 - Test");
         std::vector<InputFrame> script = idle(100);
         if (skip) script.push_back(inputFrame({kKeyZ}, 400, 300));
         append(script, idle(skip ? 100 : 300));
@@ -107,11 +107,12 @@ TEST_F(GameLoop, LevelTitleSlidesInHoldsAndLeaves) {
             timers.push_back(messageTimer);
         });
         ASSERT_EQ(xs.size(), skip ? 201u : 400u);
-        for (int frame = 1; frame < 20; frame++) EXPECT_EQ(xs[static_cast<size_t>(frame - 1)], 800);
+        for (int frame = 1; frame < 19; frame++) EXPECT_EQ(xs[static_cast<size_t>(frame - 1)], 800);
         size_t settled = 0;
         while (settled < timers.size() && timers[settled] == 0) settled++;
-        EXPECT_GE(settled, 19u + 54u);
-        EXPECT_LE(settled, 19u + 56u);
+        EXPECT_STREQ(coolMessage, "Level 1 - Quiet");
+        EXPECT_GE(settled, 18u + 54u);
+        EXPECT_LE(settled, 18u + 56u);
         float centre = xs[settled];
         size_t leaving = settled;
         while (leaving < xs.size() && xs[leaving] == centre) leaving++;

@@ -1,6 +1,7 @@
 // The game's real-rendering fixture: test pictures in a data folder of its own, and the loop hook.
 #include "support/GameGlTest.h"
 
+#include "aliens/AlienWave.h"
 #include "engine/KMiscTools.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Files.h"
@@ -8,6 +9,7 @@
 #include "support/GameFixture.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace testing_support {
 
@@ -64,12 +66,32 @@ void writePictures(const std::string& folder) {
     put("mouse.tga", 16, 16, solid(16, 16, {255, 255, 255}));
 }
 
+// One level whose only layer waits far beyond any test: the title and the background run, no
+// alien comes, and the level never ends.
+void writeQuietLevel(const std::string& root) {
+    std::string levels = root + "/data/levels/scene1/";
+    for (const char* style : {"eagle", "tiger", "dragon"}) {
+        ASSERT_TRUE(platform::makeDirectories(levels + style));
+        std::string ini = "[DATA]\nL1=data\\quiet.wave\nD1=2000\nK1=0\nB1=0\nS1=0\n";
+        ASSERT_TRUE(
+            platform::writeFileAtomically(levels + style + "/levels.ini", ini.data(), ini.size()));
+    }
+    auto wave = std::make_unique<CAlienWave>();
+    wave->setHeader(480, "Quiet", 1);
+    wave->getLayerPtr(0)->triggerPos = -1000; // the wave clock stops at -1
+    std::vector<uint8_t> bytes(kWaveFileSize);
+    wave->encode(bytes.data());
+    ASSERT_TRUE(
+        platform::writeFileAtomically(root + "/data/quiet.wave", bytes.data(), bytes.size()));
+}
+
 } // namespace
 
 void GameGlTest::SetUp() {
     GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     writePictures(data.path() + "/data/gfx");
+    writeQuietLevel(data.path());
     cleanUpGame();
     os->setQuitWhenScriptEnds(true);
     gFrames = 0;
@@ -93,6 +115,8 @@ void GameGlTest::TearDown() {
 void GameGlTest::runGame(short style, const std::function<void(int frame)>& onFrame) {
     gOnFrame = onFrame;
     gFrames = 0;
+    gGameFinished = false; // as playGame starts a game
+    gCurrentLevel = 1;
     gGameFrameHook = afterFrame;
     doGame(style);
     gOnFrame = nullptr;
