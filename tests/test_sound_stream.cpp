@@ -1,11 +1,13 @@
 // Streamed music: looping, the end of a stream, restart, the master volume and the in-memory file.
 #include "engine/KSound.h"
 #include "engine/SoundMixer.h"
+#include "engine/platform/Platform.h"
 #include "support/SoundFiles.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -205,6 +207,31 @@ TEST_F(StreamTest, CommandsAndDestructionRaceSafelyWithTheAudioThread) {
     loop.stopSample();
     stop = true;
     audio.join();
+}
+
+} // namespace
+
+namespace {
+
+// The real device glue on SDL's dummy driver: the device's own thread pulls the mixer.
+TEST(SoundDevice, SdlDummyDriverPlaysAndEndsASample) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::install(nullptr);
+    KSound::resetForTests();
+    TempDir dir;
+    std::string path = dir.path() + "/blip.wav";
+    ASSERT_TRUE(writeBytes(path, wavFile(1, 22050, 16, constantPcm16(1, 2205, 1000))));
+    KSound sound, music;
+    ASSERT_TRUE(sound.loadSample(path.c_str(), 100, false, 1));
+    std::string song = dir.path() + "/song.ogg";
+    ASSERT_TRUE(writeBytes(song, oggTone(1, 22050, 22050)));
+    ASSERT_TRUE(music.loadStream(song.c_str()));
+    music.playStream(true);
+    sound.playSample();
+    EXPECT_TRUE(sound.isPlaying());
+    for (int i = 0; i < 200 && sound.isPlaying(); i++) platform::current().sleepMicroseconds(10000);
+    EXPECT_FALSE(sound.isPlaying()) << "the 0.1 s sample ended within 2 s";
+    EXPECT_TRUE(music.isPlaying());
 }
 
 } // namespace
