@@ -90,6 +90,33 @@ TEST_F(SdlGamepadTest, RawJoystickSteersAndPressesThroughItsQueue) {
     EXPECT_TRUE(KInput::joyUp(static_cast<char>(pad)));
 }
 
+TEST_F(SdlGamepadTest, OverflowTakesTheDeviceValuesAsTheyAreNow) {
+    int index = attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0, "Busy Stick");
+    ASSERT_GE(index, 0) << SDL_GetError();
+    initHID();
+    long pad = padNamed("Busy Stick");
+    if (pad < 0) GTEST_SKIP() << "both pads are taken by devices of this machine";
+    SDL_Joystick* stick = openedDevice(index);
+    SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick, 0, 32767);
+    ASSERT_EQ(checkGPButtonN(pad, 1), 1);
+    ASSERT_EQ(checkGPXAxis(pad), 1);
+
+    // A busy frame: many value changes reach SDL before the next question.
+    for (int i = 0; i < 3 * kGamepadQueueDepth; i++) {
+        SDL_JoystickSetVirtualAxis(stick, 1, i % 2 ? 32767 : -32768);
+        SDL_PumpEvents();
+    }
+    SDL_JoystickSetVirtualButton(stick, 1, SDL_RELEASED);
+    SDL_JoystickSetVirtualAxis(stick, 0, 0);
+    SDL_JoystickSetVirtualAxis(stick, 1, 0);
+    SDL_PumpEvents();
+    drainEvents();
+    EXPECT_EQ(checkGPButtonN(pad, 1), 0);
+    EXPECT_EQ(checkGPXAxis(pad), 0);
+    EXPECT_EQ(checkGPYAxis(pad), 0);
+}
+
 TEST_F(SdlGamepadTest, ControllerIsReadThroughTheMapping) {
     int index = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                        SDL_CONTROLLER_BUTTON_MAX, 0, "Virtual Pad");

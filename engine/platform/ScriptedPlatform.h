@@ -6,6 +6,8 @@
 
 #include <bitset>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,7 @@ class ScriptedPlatform final : public Platform {
     bool openJoystick(int deviceIndex) override;
     void closeJoystick(int instanceId) override;
     void setJoystickListener(JoystickListener listener, void* user) override;
+    bool joystickValue(int instanceId, EventKind kind, int index, int& value) override;
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
@@ -116,6 +119,8 @@ class ScriptedPlatform final : public Platform {
     MouseState mouse_;
     std::vector<JoystickInfo> joysticks_;
     std::vector<Event> joystickPending_; // not yet handed to the listener
+    // Latest value of each (device, kind, index) that has arrived.
+    std::map<std::tuple<int, EventKind, int>, int> joystickValues_;
     JoystickListener joystickListener_ = nullptr;
     void* joystickUser_ = nullptr;
     uint64_t now_ = 1000000;

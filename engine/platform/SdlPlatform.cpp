@@ -249,6 +249,39 @@ void SdlPlatform::setJoystickListener(JoystickListener listener, void* user) {
     state_->watching = listener != nullptr;
 }
 
+bool SdlPlatform::joystickValue(int instanceId, EventKind kind, int index, int& value) {
+    value = 0;
+    const Stick* found = nullptr;
+    for (const Stick& stick : state_->sticks)
+        if (stick.instanceId == instanceId && stick.joystick) found = &stick;
+    if (!found || index < 0) return false;
+    SDL_Joystick* joystick = found->joystick;
+    SDL_GameController* controller = found->controller;
+    switch (kind) {
+    case EventKind::JoyAxis:
+        if (index >= SDL_JoystickNumAxes(joystick)) return false;
+        value = SDL_JoystickGetAxis(joystick, index);
+        return true;
+    case EventKind::JoyButton:
+        if (index >= SDL_JoystickNumButtons(joystick)) return false;
+        value = SDL_JoystickGetButton(joystick, index);
+        return true;
+    case EventKind::JoyHat:
+        if (index >= SDL_JoystickNumHats(joystick)) return false;
+        value = SDL_JoystickGetHat(joystick, index);
+        return true;
+    case EventKind::PadAxis:
+        if (!controller || index >= SDL_CONTROLLER_AXIS_MAX) return false;
+        value = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(index));
+        return true;
+    case EventKind::PadButton:
+        if (!controller || index >= SDL_CONTROLLER_BUTTON_MAX) return false;
+        value = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
+        return true;
+    default: return false;
+    }
+}
+
 bool SdlPlatform::keyDown(int physicalKey) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
