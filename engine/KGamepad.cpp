@@ -4,7 +4,6 @@
 #include "engine/platform/Platform.h"
 
 #include <cstdio>
-#include <cstring>
 
 using platform::Event;
 using platform::EventKind;
@@ -268,7 +267,11 @@ long initHID() {
     gDeviceArrived = false;
     platform::Platform& os = platform::current();
     if (!os.joystickInit()) {
-        std::fprintf(stderr, "velunor: no gamepads: the joystick service could not start\n");
+        // Said once: discovery runs again when the window is made again.
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "velunor: no gamepads: the joystick service did not start\n");
+        told = true;
         return -1;
     }
     os.setJoystickListener(onJoystickEvent, nullptr);

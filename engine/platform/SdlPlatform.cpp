@@ -276,7 +276,8 @@ bool SdlPlatform::joystickValue(int instanceId, EventKind kind, int index, int& 
         return true;
     case EventKind::PadButton:
         if (!controller || index >= SDL_CONTROLLER_BUTTON_MAX) return false;
-        value = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
+        value =
+            SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
         return true;
     default: return false;
     }
