@@ -5,14 +5,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 class SdlGamepadTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // No display is needed here. Without one SDL opens no session-bus connection, whose
+        // buffers libdbus keeps until the process ends (a leak report under the sanitizers).
+        if (const char* display = std::getenv("DISPLAY")) {
+            savedDisplay = display;
+            unsetenv("DISPLAY");
+        }
         sdl = std::make_unique<platform::SdlPlatform>();
         platform::install(sdl.get());
         if (!sdl->joystickInit()) GTEST_SKIP() << "the joystick service cannot start here";
@@ -22,6 +30,7 @@ class SdlGamepadTest : public ::testing::Test {
             if (SDL_JoystickIsVirtual(index)) SDL_JoystickDetachVirtual(index);
         platform::install(nullptr);
         sdl.reset();
+        if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
     }
 
     // Attaches a virtual device; its device index, or -1.
@@ -56,6 +65,7 @@ class SdlGamepadTest : public ::testing::Test {
     }
 
     std::unique_ptr<platform::SdlPlatform> sdl;
+    std::string savedDisplay;
 };
 
 TEST_F(SdlGamepadTest, RawJoystickSteersAndPressesThroughItsQueue) {
