@@ -141,6 +141,13 @@ bool enabled(char pad) {
     return validPad(pad) && KInput::joystick[static_cast<int>(pad)];
 }
 
+// The pointer as it is now: pending motion is taken in first.
+platform::MouseState liveMouse() {
+    platform::Platform& os = platform::current();
+    os.pumpEvents();
+    return os.mouse();
+}
+
 } // namespace
 
 void KInput::initInput(void* window) {
@@ -151,15 +158,15 @@ void KInput::initInput(void* window) {
 }
 
 short KInput::getMouseX() {
-    return toShort(screenMapping().toLogicalX(platform::current().mouse().x));
+    return toShort(screenMapping().toLogicalX(liveMouse().x));
 }
 
 short KInput::getMouseY() {
-    return toShort(screenMapping().toLogicalY(platform::current().mouse().y));
+    return toShort(screenMapping().toLogicalY(liveMouse().y));
 }
 
 bool KInput::getLeftButtonState() {
-    return platform::current().mouse().left;
+    return liveMouse().left;
 }
 
 void KInput::showPointer() {

@@ -163,6 +163,21 @@ TEST_F(InputTest, MouseMapsThroughTheWindowScaleAndLetterbox) {
     }
 }
 
+TEST_F(InputTest, MouseIsReadAsItIsNow) {
+    platform::InputFrame still, moved;
+    moved.mouse.x = 123;
+    moved.mouse.y = 45;
+    moved.mouse.left = true;
+    os->setScript({still, moved});
+    // Motion that arrives while the frame is under way is seen by the next reading.
+    os->onPump = [&] {
+        if (os->frameIndex() == 0) os->advanceFrame();
+    };
+    EXPECT_EQ(KInput::getMouseX(), 123);
+    EXPECT_EQ(KInput::getMouseY(), 45);
+    EXPECT_TRUE(KInput::getLeftButtonState());
+}
+
 TEST_F(InputTest, EveryLogicalPositionRoundTripsThroughAWarp) {
     for (double scale : {1.0, 2.0, 1.8, 1.25, 1.333, 3.7}) {
         screenMapping() = ScreenMapping{scale, 17, 3};
