@@ -243,6 +243,34 @@ TEST_F(JoystickTest, OnlyPadsZeroAndOneCanBeEnabled) {
     EXPECT_FALSE(KInput::joyButtonN(2, 0));
 }
 
+TEST_F(InputTest, PadEnabledBeforeItIsPluggedInSteersOnceItArrives) {
+    auto stick = [&](int device, int axis, int value) {
+        platform::InputFrame frame;
+        frame.events = {{platform::EventKind::PadAxis, 0, 0, device, axis, value}};
+        os->setScript({frame});
+    };
+    platform::JoystickInfo pad;
+    pad.gameController = true;
+
+    EXPECT_FALSE(KInput::joyEnable(0));
+    pad.instanceId = 9;
+    os->plugJoystick(pad);
+    EXPECT_FALSE(KInput::joyUp(0)) << "arrives centred";
+    stick(9, 1, -32768);
+    EXPECT_TRUE(KInput::joyUp(0));
+
+    os->unplugJoystick(9);
+    EXPECT_FALSE(KInput::joyUp(0));
+    pad.instanceId = 10;
+    os->plugJoystick(pad);
+    EXPECT_FALSE(KInput::joyRight(0));
+    stick(10, 0, 32767);
+    EXPECT_TRUE(KInput::joyRight(0)) << "plugged in again";
+
+    KInput::joyDisable(0);
+    EXPECT_FALSE(KInput::joyRight(0)) << "a disabled pad stays disabled";
+}
+
 TEST_F(JoystickTest, CreatingTheWindowAgainDisablesThePads) {
     ASSERT_TRUE(KInput::joyEnable(0));
     KInput::hidePointer();
