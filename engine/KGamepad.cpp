@@ -267,11 +267,7 @@ long initHID() {
     gDeviceArrived = false;
     platform::Platform& os = platform::current();
     if (!os.joystickInit()) {
-        // Said once: discovery runs again when the window is made again.
-        static bool told = false;
-        if (!told)
-            std::fprintf(stderr, "velunor: no gamepads: the joystick service did not start\n");
-        told = true;
+        std::fprintf(stderr, "velunor: no gamepads: the joystick service did not start\n");
         return -1;
     }
     os.setJoystickListener(onJoystickEvent, nullptr);
