@@ -3,7 +3,8 @@
 #include "engine/KInput.h"
 #include "support/TestPlatform.h"
 
-#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
