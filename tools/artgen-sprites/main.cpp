@@ -22,18 +22,23 @@ const Band kBands[] = {
     {"dark", artlib::Color::fromHex(0x0a0b14), artlib::Color::fromHex(0xf0f0f0)},
 };
 
-constexpr int kWidth = 1280, kPad = 8, kLabel = 12;
+constexpr int kWidth = 1600, kPad = 8, kLabel = 12;
 
 struct Placed {
     int number, x, y;
     artlib::Canvas picture;
 };
 
+std::string label(const Placed& p) {
+    return std::to_string(p.number) + " " + std::to_string(p.picture.width()) + "x" +
+           std::to_string(p.picture.height());
+}
+
 // Flows the pictures left to right into rows of the sheet width; returns the band height.
 int layOut(std::vector<Placed>& items) {
     int x = kPad, y = kPad + kLabel, rowHeight = 0;
     for (Placed& p : items) {
-        const int w = std::max(p.picture.width(), 36);
+        const int w = std::max(p.picture.width(), artlib::labelWidth(label(p)));
         if (x + w + kPad > kWidth) {
             x = kPad;
             y += rowHeight + kLabel + kPad;
@@ -73,10 +78,7 @@ int main(int argc, char** argv) {
         for (int y = 0; y < bandHeight; ++y)
             for (int x = 0; x < kWidth; ++x) sheet.at(x, top + y) = kBands[b].paper;
         for (const Placed& p : items) {
-            char label[32];
-            std::snprintf(label, sizeof label, "%d  %dx%d", p.number, p.picture.width(),
-                          p.picture.height());
-            artlib::drawLabel(sheet, float(p.x), float(top + p.y - kLabel + 2), label,
+            artlib::drawLabel(sheet, float(p.x), float(top + p.y - kLabel + 2), label(p),
                               kBands[b].ink);
             sheet.composite(p.picture, p.x, top + p.y, artlib::Blend::Over);
         }
