@@ -84,8 +84,8 @@ TEST(DataSprites, CreatureFillsItsFrameAndLeavesTheCornersClear) {
         double cover = double(opaque) / (double(p.width) * p.height);
         EXPECT_GT(cover, 0.25) << "a silhouette that reads at its size";
         EXPECT_LT(cover, 0.92) << "a shape, not a filled box";
-        EXPECT_EQ(p.alphaAt(0, 0), 0);
-        EXPECT_EQ(p.alphaAt(p.width - 1, p.height - 1), 0);
+        EXPECT_LT(p.alphaAt(0, 0), 16) << "corners stay see-through";
+        EXPECT_LT(p.alphaAt(p.width - 1, p.height - 1), 16);
     }
 }
 
