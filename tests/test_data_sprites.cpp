@@ -36,8 +36,8 @@ Picture load(int number) {
     Picture p;
     std::vector<unsigned char> bytes = fileBytes(spritePath(number));
     int channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &p.width,
-                                                  &p.height, &channels, 4);
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &p.width, &p.height, &channels, 4);
     if (!pixels) return {};
     p.rgba.assign(pixels, pixels + size_t(p.width) * p.height * 4);
     stbi_image_free(pixels);
@@ -49,10 +49,10 @@ struct Size {
     int first, last, width, height;
 };
 const Size kSizes[] = {
-    {1, 2, 40, 40},    {3, 6, 44, 48},    {7, 9, 40, 40},   {10, 10, 60, 64}, {11, 11, 36, 40},
-    {12, 12, 36, 36},  {13, 13, 40, 44},  {14, 14, 56, 60}, {15, 15, 120, 120}, {16, 16, 110, 110},
-    {17, 17, 48, 44},  {18, 18, 36, 36},  {19, 19, 34, 40}, {20, 21, 44, 40},  {22, 24, 56, 56},
-    {25, 26, 44, 44},  {27, 27, 40, 44},  {28, 28, 36, 36}, {29, 31, 44, 48},  {32, 32, 48, 44},
+    {1, 2, 40, 40},     {3, 6, 44, 48},   {7, 9, 40, 40},   {10, 10, 60, 64},   {11, 11, 36, 40},
+    {12, 12, 36, 36},   {13, 13, 40, 44}, {14, 14, 56, 60}, {15, 15, 120, 120}, {16, 16, 110, 110},
+    {17, 17, 48, 44},   {18, 18, 36, 36}, {19, 19, 34, 40}, {20, 21, 44, 40},   {22, 24, 56, 56},
+    {25, 26, 44, 44},   {27, 27, 40, 44}, {28, 28, 36, 36}, {29, 31, 44, 48},   {32, 32, 48, 44},
     {33, 36, 190, 190}, {37, 37, 40, 40}, {38, 38, 40, 40}, {39, 39, 150, 160},
 };
 
