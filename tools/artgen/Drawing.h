@@ -35,8 +35,16 @@ struct Glow {
     float strength = 1;
 };
 
+// Random placement of copies: position in an area, angle and scale within ranges.
+struct Scatter {
+    uint32_t seed = 1;
+    float x = 0, y = 0, w = 0, h = 0;
+    float angle0 = 0, angle1 = 0;
+    float scale0 = 1, scale1 = 1;
+};
+
 struct Item {
-    enum class Kind { Shape, Use, Layer, Repeat };
+    enum class Kind { Shape, Use, Layer, Repeat, Scatter };
     Kind kind = Kind::Shape;
     int line = 0;
     Placement place;
@@ -47,9 +55,13 @@ struct Item {
     std::optional<Glow> glow;
     // Use
     std::string group;
-    // Layer and Repeat
+    // Layer, Repeat and Scatter
     std::vector<Item> children;
     int count = 1;
+    Scatter scatter;
+    // A layer made by `cell`: children are clipped to this rectangle of the parent.
+    bool clip = false;
+    float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 };
 
 struct Drawing {
@@ -59,6 +71,7 @@ struct Drawing {
     std::vector<std::string> outputs;
     std::optional<artlib::FileFormat> format;
     artlib::Color background;
+    bool tile = false; // shapes wrap around the edges, so the picture tiles seamlessly
     std::map<std::string, std::vector<Item>> groups;
     std::vector<Item> common;                  // drawn in every frame, first
     std::vector<std::vector<Item>> frameItems; // one list per `frame` block

@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+
+#include "Font.h"
 
 namespace artgen {
 
@@ -49,6 +52,12 @@ void tokenize(const std::string& text, const std::string& file, std::vector<Toke
             ++i;
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '"') {
+            const size_t end = text.find('"', i + 1);
+            if (end == std::string::npos)
+                throw ParseError(file + ":" + std::to_string(line) + ": unterminated string");
+            local.push_back({text.substr(i, end - i + 1), file, line});
+            i = end + 1;
         } else if (c == '{' || c == '}') {
             local.push_back({std::string(1, c), file, line});
             ++i;
@@ -78,9 +87,24 @@ void tokenize(const std::string& text, const std::string& file, std::vector<Toke
     }
 }
 
+// Fonts stay loaded for the whole run: one tool call may draw many pictures.
+const artlib::Font* findFont(const std::string& name, const std::vector<std::string>& dirs) {
+    static std::map<std::string, std::unique_ptr<artlib::Font>> cache;
+    auto found = cache.find(name);
+    if (found != cache.end()) return found->second.get();
+    for (const std::string& dir : dirs) {
+        auto font = std::make_unique<artlib::Font>();
+        if (font->load(dir + "/" + name + ".ttf")) {
+            return (cache[name] = std::move(font)).get();
+        }
+    }
+    return nullptr;
+}
+
 class Parser {
   public:
-    Parser(std::vector<Token> tokens, Drawing& d) : t_(std::move(tokens)), d_(d) {}
+    Parser(std::vector<Token> tokens, Drawing& d, const std::vector<std::string>& fontDirs)
+        : t_(std::move(tokens)), d_(d), fontDirs_(fontDirs) {}
 
     void parseFile() {
         while (!atEnd()) parseTopLevel();
@@ -95,6 +119,7 @@ class Parser {
     std::vector<Token> t_;
     size_t pos_ = 0;
     Drawing& d_;
+    const std::vector<std::string>& fontDirs_;
     std::map<std::string, Color> palette_;
 
     bool atEnd() const { return pos_ >= t_.size(); }
@@ -222,11 +247,12 @@ class Parser {
             p.rx = number();
             p.ry = nextIsNumber() ? number() : p.rx;
             p.stops = stops();
-        } else if (kind == "noise") {
+        } else if (kind == "noise" || kind == "cells") {
             word();
-            p.kind = Paint::Kind::Noise;
+            p.kind = kind == "noise" ? Paint::Kind::Noise : Paint::Kind::Cells;
             p.rx = p.ry = number();
             p.seed = static_cast<uint32_t>(integer());
+            if (peek() == "octaves") word(), p.octaves = std::max(1, integer());
             p.stops = stops();
         } else {
             p.color = color();
@@ -407,6 +433,17 @@ class Parser {
             while (nextIsNumber()) pointTo(it.path);
             if (s == "polygon") it.path.close();
             shapeBlock(it);
+        } else if (s == "text") {
+            textItem(it);
+        } else if (s == "cell") {
+            it.kind = Item::Kind::Layer;
+            const float l = number(), t = number(), r = number(), b = number();
+            it.clip = true;
+            it.clipX = l, it.clipY = t, it.clipW = r - l, it.clipH = b - t;
+            it.place.transform = artlib::Affine::translate(l, t);
+            it.children = itemBlock();
+        } else if (s == "scatter") {
+            scatterItem(it);
         } else if (s == "use") {
             it.kind = Item::Kind::Use;
             it.group = word();
@@ -425,6 +462,63 @@ class Parser {
             fail("unknown item `" + s + "`");
         }
         return it;
+    }
+
+    std::string quoted() {
+        const std::string s = word();
+        if (s.size() < 2 || s.front() != '"' || s.back() != '"') {
+            --pos_;
+            fail("expected a \"quoted text\"");
+        }
+        return s.substr(1, s.size() - 2);
+    }
+
+    // text X Y SIZE FONT "words" [center|right] [spacing S] { styles }: X is the left end
+    // (or the centre, or the right end) and Y the baseline.
+    void textItem(Item& it) {
+        const float x = number(), y = number(), size = number();
+        const std::string fontName = word();
+        const std::string words = quoted();
+        const artlib::Font* font = findFont(fontName, fontDirs_);
+        if (!font) fail("font `" + fontName + "` not found");
+        float spacing = 0, align = 0;
+        for (;;) {
+            if (peek() == "center")
+                word(), align = 0.5f;
+            else if (peek() == "right")
+                word(), align = 1;
+            else if (peek() == "spacing")
+                word(), spacing = number();
+            else
+                break;
+        }
+        const float width = font->measure(words, size, spacing);
+        font->addText(it.path, words, size, x - width * align, y, spacing);
+        shapeBlock(it);
+    }
+
+    // scatter N SEED [area X Y W H] [angle A0 A1] [sizes S0 S1] { items }
+    void scatterItem(Item& it) {
+        it.kind = Item::Kind::Scatter;
+        it.count = integer();
+        Scatter& sc = it.scatter;
+        sc.seed = static_cast<uint32_t>(integer());
+        sc.w = static_cast<float>(d_.width), sc.h = static_cast<float>(d_.height);
+        for (;;) {
+            if (peek() == "area") {
+                word();
+                sc.x = number(), sc.y = number(), sc.w = number(), sc.h = number();
+            } else if (peek() == "angle") {
+                word();
+                sc.angle0 = number(), sc.angle1 = number();
+            } else if (peek() == "sizes") {
+                word();
+                sc.scale0 = number(), sc.scale1 = number();
+            } else if (!modifier(it.place)) {
+                break;
+            }
+        }
+        it.children = itemBlock();
     }
 
     void parseTopLevel() {
@@ -465,6 +559,9 @@ class Parser {
                 d_.format = artlib::FileFormat::Bmp32;
             else
                 fail("format is tga, bmp24 or bmp32");
+        } else if (s == "tile") {
+            word();
+            d_.tile = true;
         } else if (s == "background") {
             word();
             d_.background = color();
@@ -488,13 +585,13 @@ class Parser {
 
 } // namespace
 
-bool parseDrawing(const std::string& text, const std::string& path, Drawing& out,
-                  std::string& error) {
+bool parseDrawing(const std::string& text, const std::string& path,
+                  const std::vector<std::string>& fontDirs, Drawing& out, std::string& error) {
     try {
         std::vector<Token> tokens;
         tokenize(text, path, tokens, 0);
         out = Drawing{};
-        Parser(std::move(tokens), out).parseFile();
+        Parser(std::move(tokens), out, fontDirs).parseFile();
         return true;
     } catch (const ParseError& e) {
         error = e.what();

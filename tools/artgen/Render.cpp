@@ -2,6 +2,10 @@
 #include "Render.h"
 
 #include "ImageIO.h"
+#include "Noise.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <stdexcept>
 
@@ -30,14 +34,28 @@ class Renderer {
     const Drawing& d_;
 
     void item(const Item& it, Canvas& target, const Affine& parent, int depth) {
-        if (!it.place.needsLayer()) {
+        if (!it.place.needsLayer() && !it.clip) {
             drawContent(it, target, parent * it.place.transform, depth);
             return;
         }
         Canvas layer(target.width(), target.height());
         drawContent(it, layer, parent * it.place.transform, depth);
-        layer.blur(it.place.blur * parent.meanScale());
+        if (it.clip) clipTo(layer, parent, it);
+        layer.blur(it.place.blur * parent.meanScale(), d_.tile);
         target.composite(layer, 0, 0, it.place.blend, it.place.opacity);
+    }
+
+    // Clears everything outside the item's clip rectangle (placed by the parent transform).
+    static void clipTo(Canvas& layer, const Affine& parent, const Item& it) {
+        const artlib::Vec2 a = parent.apply({it.clipX, it.clipY});
+        const artlib::Vec2 b = parent.apply({it.clipX + it.clipW, it.clipY + it.clipH});
+        const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+        const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+        const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+        const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                if (x < x0 || x >= x1 || y < y0 || y >= y1) layer.at(x, y) = {};
     }
 
     void drawContent(const Item& it, Canvas& target, const Affine& m, int depth) {
@@ -56,6 +74,22 @@ class Renderer {
         case Item::Kind::Layer:
             items(it.children, target, m, depth + 1);
             break;
+        case Item::Kind::Scatter: {
+            const Scatter& sc = it.scatter;
+            for (int i = 0; i < it.count; ++i) {
+                const uint32_t k = static_cast<uint32_t>(i);
+                const float x = sc.x + artlib::hashUnit(k, 1, sc.seed) * sc.w;
+                const float y = sc.y + artlib::hashUnit(k, 2, sc.seed) * sc.h;
+                const float a =
+                    sc.angle0 + artlib::hashUnit(k, 3, sc.seed) * (sc.angle1 - sc.angle0);
+                const float z =
+                    sc.scale0 + artlib::hashUnit(k, 4, sc.seed) * (sc.scale1 - sc.scale0);
+                const Affine place =
+                    Affine::translate(x, y) * Affine::rotate(a) * Affine::scale(z, z);
+                items(it.children, target, m * place, depth + 1);
+            }
+            break;
+        }
         case Item::Kind::Repeat: {
             // Copy i is drawn with the repeat's own transform applied i times.
             Affine step = m;
@@ -68,36 +102,74 @@ class Renderer {
         }
     }
 
-    static void shape(const Item& it, Canvas& target, const Affine& m) {
+    void shape(const Item& it, Canvas& target, const Affine& m) {
         const std::vector<Polyline> polys = it.path.flatten(m);
         const Affine toPaint = m.inverse();
         const float scale = m.meanScale();
         if (it.glow) glow(it, polys, target, scale);
         for (const Outline& o : it.outlines)
             if (o.under) stroke(o, polys, target, scale);
-        if (it.fill) artlib::fillPolygons(target, polys, *it.fill, toPaint, 1, artlib::Blend::Over);
+        if (it.fill) fill(target, polys, tiled(*it.fill), toPaint);
         for (const Outline& o : it.outlines)
             if (!o.under) stroke(o, polys, target, scale);
     }
 
-    static void stroke(const Outline& o, const std::vector<Polyline>& polys, Canvas& target,
-                       float scale) {
-        const auto outline = artlib::strokeOutline(polys, o.width * scale);
-        artlib::fillPolygons(target, outline, artlib::Paint::solid(o.color), {}, 1,
-                             artlib::Blend::Over);
+    // In a tiling drawing, noise features are resized so that a whole number of them spans
+    // the picture, which makes the noise repeat exactly at the edges.
+    artlib::Paint tiled(const artlib::Paint& p) const {
+        if (!d_.tile ||
+            (p.kind != artlib::Paint::Kind::Noise && p.kind != artlib::Paint::Kind::Cells))
+            return p;
+        artlib::Paint q = p;
+        q.periodX = std::max(1, static_cast<int>(std::lround(d_.width / p.rx)));
+        q.periodY = std::max(1, static_cast<int>(std::lround(d_.height / p.ry)));
+        q.rx = static_cast<float>(d_.width) / q.periodX;
+        q.ry = static_cast<float>(d_.height) / q.periodY;
+        return q;
     }
 
-    static void glow(const Item& it, const std::vector<Polyline>& polys, Canvas& target,
-                     float scale) {
+    // Fills, and in a tiling drawing also fills the copies shifted by the picture's size
+    // wherever the shape crosses an edge.
+    void fill(Canvas& target, const std::vector<Polyline>& polys, const artlib::Paint& paint,
+              const Affine& toPaint) const {
+        if (!d_.tile) {
+            artlib::fillPolygons(target, polys, paint, toPaint, 1, artlib::Blend::Over);
+            return;
+        }
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Polyline& pl : polys)
+            for (const artlib::Vec2& p : pl.points)
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+                y1 = std::max(y1, p.y);
+        const float w = static_cast<float>(target.width()), h = static_cast<float>(target.height());
+        for (int oy = -1; oy <= 1; ++oy) {
+            for (int ox = -1; ox <= 1; ++ox) {
+                const float dx = ox * w, dy = oy * h;
+                if (x1 + dx < 0 || x0 + dx > w || y1 + dy < 0 || y0 + dy > h) continue;
+                std::vector<Polyline> shifted = polys;
+                for (Polyline& pl : shifted)
+                    for (artlib::Vec2& p : pl.points) p.x += dx, p.y += dy;
+                artlib::fillPolygons(target, shifted, paint, toPaint * Affine::translate(-dx, -dy),
+                                     1, artlib::Blend::Over);
+            }
+        }
+    }
+
+    void stroke(const Outline& o, const std::vector<Polyline>& polys, Canvas& target,
+                float scale) const {
+        fill(target, artlib::strokeOutline(polys, o.width * scale), artlib::Paint::solid(o.color),
+             {});
+    }
+
+    void glow(const Item& it, const std::vector<Polyline>& polys, Canvas& target,
+              float scale) const {
         Canvas halo(target.width(), target.height());
         const artlib::Paint p = artlib::Paint::solid(it.glow->color);
-        artlib::fillPolygons(halo, polys, p, {}, 1, artlib::Blend::Over);
+        fill(halo, polys, p, {});
         float widest = 0;
         for (const Outline& o : it.outlines) widest = std::max(widest, o.width);
-        if (widest > 0)
-            artlib::fillPolygons(halo, artlib::strokeOutline(polys, widest * scale), p, {}, 1,
-                                 artlib::Blend::Over);
-        halo.blur(it.glow->radius * scale);
+        if (widest > 0) fill(halo, artlib::strokeOutline(polys, widest * scale), p, {});
+        halo.blur(it.glow->radius * scale, d_.tile);
         target.composite(halo, 0, 0, artlib::Blend::Over, std::min(it.glow->strength, 1.0f));
         if (it.glow->strength > 1)
             target.composite(halo, 0, 0, artlib::Blend::Over, it.glow->strength - 1);

@@ -12,6 +12,8 @@
 
 namespace {
 
+std::vector<std::string> fontDirs;
+
 bool load(const std::string& src, artgen::Drawing& drawing, std::string& error) {
     std::ifstream in(src, std::ios::binary);
     if (!in) {
@@ -20,7 +22,7 @@ bool load(const std::string& src, artgen::Drawing& drawing, std::string& error) 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return artgen::parseDrawing(text.str(), src, drawing, error);
+    return artgen::parseDrawing(text.str(), src, fontDirs, drawing, error);
 }
 
 // Every frame side by side, magnified, over a checkerboard: for looking at a drawing
@@ -46,6 +48,12 @@ bool preview(const artgen::Drawing& d, const std::string& png, int zoom, std::st
 } // namespace
 
 int main(int argc, char** argv) {
+    // Leading "--fonts DIR" pairs name the folders where `text` items find their fonts.
+    while (argc >= 3 && std::string(argv[1]) == "--fonts") {
+        fontDirs.push_back(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc >= 4 && std::string(argv[1]) == "--preview") {
         artgen::Drawing d;
         std::string error;
@@ -57,8 +65,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: artgen OUTPUT-DIR DRAWING.vec...\n"
-                             "       artgen --preview OUT.png DRAWING.vec [ZOOM]\n");
+        std::fprintf(stderr,
+                     "usage: artgen [--fonts DIR]... OUTPUT-DIR DRAWING.vec...\n"
+                     "       artgen [--fonts DIR]... --preview OUT.png DRAWING.vec [ZOOM]\n");
         return 2;
     }
     const std::string outDir = argv[1];

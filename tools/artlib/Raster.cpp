@@ -95,9 +95,17 @@ Color Paint::at(Vec2 p) const {
         return sampleStops(stops, t);
     }
     case Kind::Noise: {
-        const float v = fbm(p.x / std::max(rx, 1e-6f) + centre.x,
-                            p.y / std::max(ry, 1e-6f) + centre.y, seed, octaves);
-        return sampleStops(stops, std::clamp(v * 0.5f + 0.5f, 0.0f, 1.0f));
+        const float v =
+            fbm(p.x / std::max(rx, 1e-6f) + centre.x, p.y / std::max(ry, 1e-6f) + centre.y, seed,
+                octaves, 0.5f, periodX, periodY);
+        return sampleStops(stops, std::clamp(v * 0.9f + 0.5f, 0.0f, 1.0f));
+    }
+    case Kind::Cells: {
+        // Distance to the border between cells: 0 on the border, growing inside a cell.
+        float nearest = 0, second = 0;
+        cellular(p.x / std::max(rx, 1e-6f) + centre.x, p.y / std::max(ry, 1e-6f) + centre.y, seed,
+                 periodX, periodY, nearest, second);
+        return sampleStops(stops, std::clamp((second - nearest) * 1.5f, 0.0f, 1.0f));
     }
     }
     return color;

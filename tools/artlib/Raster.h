@@ -16,15 +16,16 @@ struct GradientStop {
 
 // What fills a shape; coordinates are those of the drawing before its transform.
 struct Paint {
-    enum class Kind { Solid, Linear, Radial, Noise };
+    enum class Kind { Solid, Linear, Radial, Noise, Cells };
     Kind kind = Kind::Solid;
     Color color;                     // Solid
-    std::vector<GradientStop> stops; // Linear, Radial, Noise (noise value 0..1 picks the stop)
+    std::vector<GradientStop> stops; // Linear, Radial, Noise, Cells (the value 0..1 picks)
     Vec2 p0, p1;                     // Linear: from p0 (offset 0) to p1 (offset 1)
-    Vec2 centre;                     // Radial: centre; Noise: offset
-    float rx = 1, ry = 1;            // Radial radii; Noise: feature size in x and y
-    uint32_t seed = 1;               // Noise
+    Vec2 centre;                     // Radial: centre; Noise, Cells: offset
+    float rx = 1, ry = 1;            // Radial radii; Noise, Cells: feature size in x and y
+    uint32_t seed = 1;               // Noise, Cells
     int octaves = 3;                 // Noise
+    int periodX = 0, periodY = 0;    // Noise, Cells: repeat after this many features (0: never)
 
     static Paint solid(const Color& c);
     // The straight colour at a point in drawing coordinates.
