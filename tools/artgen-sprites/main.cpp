@@ -1,5 +1,6 @@
 // spritesheet: lays every alien picture out, labelled, over light, biome and dark bands, so
-// their readability against each background can be judged at a glance.
+// their readability against each background can be judged at a glance; and a play-sized
+// mock-up of small aliens turned to face down in formation over the four biome colours.
 #include "ImageIO.h"
 
 #include <algorithm>
@@ -52,11 +53,42 @@ int layOut(std::vector<Placed>& items) {
     return y + rowHeight + kPad;
 }
 
+// The picture turned by 180 degrees, as the game draws an alien in formation.
+artlib::Canvas turned(const artlib::Canvas& c) {
+    artlib::Canvas out(c.width(), c.height());
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            out.at(c.width() - 1 - x, c.height() - 1 - y) = c.at(x, y);
+    return out;
+}
+
+// 800 x 600, one column per biome, each holding rows of the small aliens facing down.
+artlib::Canvas formation(const std::vector<Placed>& items) {
+    artlib::Canvas screen(800, 600);
+    const int columns = 4, columnWidth = 800 / columns;
+    for (int c = 0; c < columns; ++c) {
+        const artlib::Color paper = kBands[c + 1 < 4 ? c + 1 : 4].paper;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < columnWidth; ++x) screen.at(c * columnWidth + x, y) = paper;
+        int x = c * columnWidth + 8, y = 16;
+        for (const Placed& p : items) {
+            if (p.picture.width() > 64) continue;
+            if (x + p.picture.width() > (c + 1) * columnWidth) {
+                x = c * columnWidth + 8;
+                y += 66;
+            }
+            screen.composite(turned(p.picture), x, y, artlib::Blend::Over);
+            x += p.picture.width() + 6;
+        }
+    }
+    return screen;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: spritesheet SPRITE-DIR OUT.png\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: spritesheet SPRITE-DIR SHEET.png FORMATION.png\n");
         return 2;
     }
     std::vector<Placed> items;
@@ -84,5 +116,8 @@ int main(int argc, char** argv) {
         }
         artlib::drawLabel(sheet, kWidth - 60.0f, top + 2.0f, kBands[b].name, kBands[b].ink);
     }
-    return artlib::writeImage(sheet, argv[2], artlib::FileFormat::Png) ? 0 : 1;
+    return artlib::writeImage(sheet, argv[2], artlib::FileFormat::Png) &&
+                   artlib::writeImage(formation(items), argv[3], artlib::FileFormat::Png)
+               ? 0
+               : 1;
 }
