@@ -165,7 +165,7 @@ class Renderer {
               float scale) const {
         Canvas halo(target.width(), target.height());
         const artlib::Paint p = artlib::Paint::solid(it.glow->color);
-        fill(halo, polys, p, {});
+        if (it.fill) fill(halo, polys, p, {}); // an outline-only shape glows along its line
         float widest = 0;
         for (const Outline& o : it.outlines) widest = std::max(widest, o.width);
         if (widest > 0) fill(halo, artlib::strokeOutline(polys, widest * scale), p, {});
