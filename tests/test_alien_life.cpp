@@ -80,8 +80,10 @@ TEST_F(AlienLifeTest, FlightToTheSlotTakesExactlyOneHundredFrames) {
         EXPECT_EQ(a.state, c.nextState);
         EXPECT_EQ(a.angle, 180);
         EXPECT_EQ(a.homeX, a.x);
-        if (c.type == 9) EXPECT_EQ(gCurrentAliensAlive, 100) << "settling and drawing, 50 each";
-        else EXPECT_EQ(a.diveTimer, 60);
+        if (c.type == 9)
+            EXPECT_EQ(gCurrentAliensAlive, 100) << "settling and drawing, 50 each";
+        else
+            EXPECT_EQ(a.diveTimer, 60);
     }
 }
 

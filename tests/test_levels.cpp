@@ -63,13 +63,13 @@ class LevelsTest : public testing_support::ScriptedTest {
 
 TEST_F(LevelsTest, FireRarityAndDiveLimitAreCorrected) {
     struct Case {
-        const char* d;   // value of the D key, null for none
-        const char* k;   // value of the K key, null for none
-        int preference;  // difficulty preference
+        const char* d;  // value of the D key, null for none
+        const char* k;  // value of the K key, null for none
+        int preference; // difficulty preference
         int rarity, dives;
     } cases[] = {
-        {"1800", "3", 1, 2200, 3},   {"1800", "3", 2, 1800, 3}, {"1800", "3", 3, 1650, 3},
-        {"2500", "150", 1, 900, 6},  {"2500", "0", 3, 350, 0},  {"-4", "-1", 2, 500, 6},
+        {"1800", "3", 1, 2200, 3},     {"1800", "3", 2, 1800, 3},   {"1800", "3", 3, 1650, 3},
+        {"2500", "150", 1, 900, 6},    {"2500", "0", 3, 350, 0},    {"-4", "-1", 2, 500, 6},
         {"2000", "100", 2, 2000, 100}, {nullptr, nullptr, 2, 0, 0},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,9 @@ std::string dataPath(std::string name) {
     return std::string(VELUNOR_TEST_BINARY_DIR) + "/" + name;
 }
 
-bool isBoss(int type) { return type == 8 || type == 9 || type == 22 || type == 25; }
+bool isBoss(int type) {
+    return type == 8 || type == 9 || type == 22 || type == 25;
+}
 
 // Every live alien leaves its path and reaches its slot on screen, or set-up would drop it.
 void expectPlayableWave(const std::string& path) {
@@ -63,9 +65,9 @@ TEST(LevelData, SixListsOfPlayableLevels) {
         for (const char* style : {"eagle", "tiger", "dragon"}) {
             SCOPED_TRACE(std::to_string(scene) + style);
             KIniReader list;
-            ASSERT_TRUE(list.setIni((kData + "levels/scene" + std::to_string(scene) + "/" + style +
-                                     "/levels.ini")
-                                        .c_str()));
+            ASSERT_TRUE(list.setIni(
+                (kData + "levels/scene" + std::to_string(scene) + "/" + style + "/levels.ini")
+                    .c_str()));
             std::set<long> backgrounds, scrolls;
             long previousRarity = 2001, levels = 0;
             for (int n = 1;; n++) {
@@ -103,8 +105,8 @@ TEST(LevelData, AtLeastTwentyDivePathsWithoutGaps) {
     int count = 0;
     while (std::filesystem::exists(kData + "kamikaze/kami" + std::to_string(count) + ".spl")) {
         CKamikaze path;
-        ASSERT_TRUE(path.loadSpline((kData + "kamikaze/kami" + std::to_string(count) + ".spl")
-                                        .c_str()));
+        ASSERT_TRUE(
+            path.loadSpline((kData + "kamikaze/kami" + std::to_string(count) + ".spl").c_str()));
         EXPECT_GT(path.getPointCount(), 100) << count;
         long x = 1, y = 1;
         path.getPoint(0, &x, &y, nullptr);
