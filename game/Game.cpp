@@ -55,6 +55,13 @@ static void applyEarthquake() {
     }
 }
 
+// The opacity of the score read-out, 0 at the start of every game.
+static float scoreOpacity = 0;
+
+float scoreReadoutOpacity() {
+    return scoreOpacity;
+}
+
 void doGame(short gameStyle) {
     initAlienGraphics();
     cparticles = new CParticles();
@@ -63,7 +70,7 @@ void doGame(short gameStyle) {
     mainShip->resetShip(gameStyle);
     clearRemainingAliens();
     loadLevel(1);
-    float scoreOpacity = 0;
+    scoreOpacity = 0;
 
     // One frame, in this order; the background is drawn first and alone under the shake.
     for (;;) {

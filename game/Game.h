@@ -49,3 +49,4 @@ void drawYellowString(const char* text, float x, float y);
 
 // One frame's score read-out; the opacity lives in the game loop and starts at 0 per game.
 void displayScore(float& opacity);
+float scoreReadoutOpacity();

@@ -1,6 +1,7 @@
 // The game state digest: FNV-1a over the values that make one game differ from another.
 #include "game/StateHash.h"
 
+#include "aliens/WaveScheduler.h"
 #include "game/Game.h"
 #include "ship/CShip.h"
 
@@ -36,6 +37,21 @@ void addShip(Digest& digest, const CShip& ship) {
     digest.add(ship.waterOn).add(ship.lavaOn);
 }
 
+void addAlien(Digest& digest, const sAlien& alien) {
+    digest.add(alien.type).add(alien.x).add(alien.y).add(alien.life).add(alien.state);
+    digest.add(alien.angle).add(alien.frame).add(alien.alive).add(alien.killed);
+    digest.add(alien.diveTimer).add(alien.pathPos).add(alien.hasShip);
+}
+
+void addAliens(Digest& digest) {
+    int32_t layers = alienWave.getLayerCount();
+    digest.add(layers).add(levelState.position).add(gCurrentAliensAlive).add(gKamikazeInAction);
+    for (long layer = 0; layer < layers && layer < kMaxLayers; layer++)
+        for (long slot = 0; slot < kSlotsPerLayer; slot++)
+            if (const sAlien* alien = alienWave.getPtrAlien(layer, slot)) addAlien(digest, *alien);
+    for (const sAlien& alien : transfereredAliens.aliens) addAlien(digest, alien);
+}
+
 } // namespace
 
 uint64_t gameStateHash() {
@@ -48,5 +64,6 @@ uint64_t gameStateHash() {
     digest.add(gCurrentLevel).add(gGameFinished).add(gEarthQuakeIntensity).add(gbackground);
     digest.add(gscrpeed).add(messageX).add(messageSpeed).add(messageTimer).text(coolMessage);
     digest.add(gDifficulty).add(gDifficultyReal).add(difficulty);
+    addAliens(digest);
     return digest.value();
 }
