@@ -4,7 +4,6 @@
 #include "engine/platform/Platform.h"
 
 #include <cstdio>
-#include <cstring>
 
 using platform::Event;
 using platform::EventKind;
@@ -13,6 +12,7 @@ struct HidQueue {
     Event events[kGamepadQueueDepth];
     int first = 0;
     int count = 0;
+    bool overflowed = false; // events were lost since the last drain
 };
 
 namespace {
@@ -29,7 +29,7 @@ struct Pad {
     char product[kNameSize];
     int instanceId;  // the platform's device, -1 without one
     bool controller; // read through the controller mapping (Pad* events), else raw (Joy*)
-    bool hasX, hasY;
+    bool hasX, hasY, hasHat;
     int32_t xLow, xHigh, yLow, yHigh;
     int32_t lastX, lastY;
     int left, right, up, down; // from the stick
@@ -67,7 +67,10 @@ Pad* padOfDevice(int instanceId) {
 
 // The platform's queue is deeper than ours: beyond the depth, new events are lost.
 void enqueue(HidQueue& queue, const Event& event) {
-    if (queue.count >= kGamepadQueueDepth) return;
+    if (queue.count >= kGamepadQueueDepth) {
+        queue.overflowed = true;
+        return;
+    }
     queue.events[(queue.first + queue.count) % kGamepadQueueDepth] = event;
     queue.count++;
 }
@@ -78,6 +81,24 @@ bool dequeue(HidQueue& queue, Event& event) {
     queue.first = (queue.first + 1) % kGamepadQueueDepth;
     queue.count--;
     return true;
+}
+
+// Only the pad's own elements go into its queue: the stick, the hat and its buttons.
+bool readsElement(const Pad& pad, const Event& event) {
+    switch (event.kind) {
+    case EventKind::PadAxis:
+    case EventKind::JoyAxis:
+        if ((event.kind == EventKind::PadAxis) != pad.controller) return false;
+        return (event.index == 0 && pad.hasX) || (event.index == 1 && pad.hasY);
+    case EventKind::PadButton:
+    case EventKind::JoyButton:
+        if ((event.kind == EventKind::PadButton) != pad.controller) return false;
+        return event.index >= 0 && event.index < pad.buttonCount;
+    case EventKind::JoyHat:
+        return !pad.controller && pad.hasHat && event.index == 0;
+    default:
+        return false;
+    }
 }
 
 // Called by the platform as events arrive; only records, the questions do the rest.
@@ -93,8 +114,7 @@ void onJoystickEvent(void*, const Event& event) {
         pad->hasQueue = false;
         return;
     }
-    bool padEvent = event.kind == EventKind::PadAxis || event.kind == EventKind::PadButton;
-    if (pad->hasQueue && padEvent == pad->controller) enqueue(pad->queue, event);
+    if (pad->hasQueue && readsElement(*pad, event)) enqueue(pad->queue, event);
 }
 
 void setupPad(Pad& pad, const platform::JoystickInfo& info) {
@@ -104,6 +124,7 @@ void setupPad(Pad& pad, const platform::JoystickInfo& info) {
     pad.controller = info.gameController;
     pad.hasX = pad.controller || info.axes > 0;
     pad.hasY = pad.controller || info.axes > 1;
+    pad.hasHat = !pad.controller && info.hats > 0;
     if (pad.hasX) axisThresholds(kAxisMin, kAxisMax, pad.xLow, pad.xHigh);
     if (pad.hasY) axisThresholds(kAxisMin, kAxisMax, pad.yLow, pad.yHigh);
     int buttons = pad.controller ? kControllerButtons : info.buttons;
@@ -202,6 +223,27 @@ void apply(Pad& pad, const Event& event) {
     }
 }
 
+// Sets the pad's state from the device's values now, as if the lost events had been kept.
+void resync(Pad& pad) {
+    platform::Platform& os = platform::current();
+    EventKind axisKind = pad.controller ? EventKind::PadAxis : EventKind::JoyAxis;
+    EventKind buttonKind = pad.controller ? EventKind::PadButton : EventKind::JoyButton;
+    int value = 0;
+    if (pad.hasX && os.joystickValue(pad.instanceId, axisKind, 0, value)) {
+        pad.left = pad.right = 0;
+        applyX(pad, value);
+    }
+    if (pad.hasY && os.joystickValue(pad.instanceId, axisKind, 1, value)) {
+        pad.up = pad.down = 0;
+        applyY(pad, value);
+    }
+    if (pad.hasHat && os.joystickValue(pad.instanceId, EventKind::JoyHat, 0, value))
+        pad.hat = value;
+    for (int button = 0; button < pad.buttonCount; button++)
+        if (os.joystickValue(pad.instanceId, buttonKind, button, value))
+            applyButton(pad, button, value);
+}
+
 // Every question brings the platform's news in and drains the pad's queue first.
 Pad* refreshed(long pad) {
     serviceDevices();
@@ -225,7 +267,7 @@ long initHID() {
     gDeviceArrived = false;
     platform::Platform& os = platform::current();
     if (!os.joystickInit()) {
-        std::fprintf(stderr, "velunor: no gamepads: the joystick service could not start\n");
+        std::fprintf(stderr, "velunor: no gamepads: the joystick service did not start\n");
         return -1;
     }
     os.setJoystickListener(onJoystickEvent, nullptr);
@@ -268,9 +310,13 @@ long checkGPButtonN(long pad, long button) {
 
 void RunOneQueueTest(HidQueue* queue, long pad) {
     if (!queue || !validPad(pad)) return;
+    Pad& state = gPads[pad];
     Event event;
     while (dequeue(*queue, event))
-        if (found(gPads[pad])) apply(gPads[pad], event);
+        if (found(state)) apply(state, event);
+    // Lost events would leave a stick or button stuck in an old state.
+    if (queue->overflowed && found(state)) resync(state);
+    queue->overflowed = false;
 }
 
 HidQueue* gamepadQueue(long pad) {

@@ -137,8 +137,22 @@ bool validPad(char pad) {
     return pad >= 0 && pad < kGamepadCount;
 }
 
+// Pads asked for with joyEnable; one that was not there yet is enabled when it arrives.
+bool gWanted[kGamepadCount] = {false, false};
+
 bool enabled(char pad) {
-    return validPad(pad) && KInput::joystick[static_cast<int>(pad)];
+    if (!validPad(pad)) return false;
+    int index = static_cast<int>(pad);
+    if (!KInput::joystick[index] && gWanted[index])
+        KInput::joystick[index] = checkGPSetup(pad, nullptr);
+    return KInput::joystick[index];
+}
+
+// The pointer as it is now: pending motion is taken in first.
+platform::MouseState liveMouse() {
+    platform::Platform& os = platform::current();
+    os.pumpEvents();
+    return os.mouse();
 }
 
 } // namespace
@@ -148,18 +162,19 @@ void KInput::initInput(void* window) {
     _cursorVis = 0;
     initHID();
     joystick[0] = joystick[1] = false;
+    gWanted[0] = gWanted[1] = false;
 }
 
 short KInput::getMouseX() {
-    return toShort(screenMapping().toLogicalX(platform::current().mouse().x));
+    return toShort(screenMapping().toLogicalX(liveMouse().x));
 }
 
 short KInput::getMouseY() {
-    return toShort(screenMapping().toLogicalY(platform::current().mouse().y));
+    return toShort(screenMapping().toLogicalY(liveMouse().y));
 }
 
 bool KInput::getLeftButtonState() {
-    return platform::current().mouse().left;
+    return liveMouse().left;
 }
 
 void KInput::showPointer() {
@@ -201,11 +216,14 @@ bool KInput::joyEnable(char pad) {
     if (!validPad(pad)) return false;
     bool present = checkGPSetup(pad, nullptr);
     joystick[static_cast<int>(pad)] = present;
+    gWanted[static_cast<int>(pad)] = true;
     return present;
 }
 
 void KInput::joyDisable(char pad) {
-    if (validPad(pad)) joystick[static_cast<int>(pad)] = false;
+    if (!validPad(pad)) return;
+    joystick[static_cast<int>(pad)] = false;
+    gWanted[static_cast<int>(pad)] = false;
 }
 
 bool KInput::joyLeft(char pad) {

@@ -3,7 +3,8 @@
 #include "engine/KInput.h"
 #include "support/TestPlatform.h"
 
-#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,24 +210,51 @@ TEST_F(GamepadTest, LeftThenRightWithoutTheMiddleAnswersLeft) {
     EXPECT_EQ(checkGPYAxis(0), 1);
 }
 
-TEST_F(GamepadTest, EventsBeyondTheQueueDepthAreLost) {
+// Beyond the depth events are lost; the pad then takes the device's values as they are now, so
+// nothing stays stuck in the state of the last event kept.
+TEST_F(GamepadTest, OverflowingTheQueueLeavesNothingStuck) {
+    os->addJoystick(rawStick(8, 2, 12));
+    ASSERT_EQ(initHID(), 0);
+    send({button(8, 0, 1), axis(8, 0, -30000)});
+    ASSERT_EQ(checkGPButtonN(0, 0), 1);
+    ASSERT_EQ(checkGPXAxis(0), -1);
+
+    std::vector<Event> burst;
+    for (int i = 0; i < kGamepadQueueDepth; i++)
+        burst.push_back(axis(8, 1, i % 2 ? 30000 : -30000));
+    burst.push_back(button(8, 0, 0));
+    burst.push_back(axis(8, 0, 30000));
+    burst.push_back(axis(8, 1, 0));
+    burst.push_back(button(8, 9, 1));
+    send(burst);
+    EXPECT_EQ(checkGPButtonN(0, 0), 0) << "released after the queue was full";
+    EXPECT_EQ(checkGPButtonN(0, 9), 1) << "pressed after the queue was full";
+    EXPECT_EQ(checkGPXAxis(0), 1) << "the old left flag does not outlive the lost events";
+    EXPECT_EQ(checkGPYAxis(0), 0);
+
+    send({button(8, 9, 0), axis(8, 0, -30000)});
+    EXPECT_EQ(checkGPButtonN(0, 9), 0) << "the drained queue takes events again";
+    EXPECT_EQ(checkGPXAxis(0), -1) << "the left-first answer holds again without overflow";
+}
+
+TEST_F(GamepadTest, AFullQueueOfTheDepthLosesNothing) {
     os->addJoystick(rawStick(8, 2, 12));
     ASSERT_EQ(initHID(), 0);
     std::vector<Event> burst;
-    for (int b = 0; b < 11; b++) burst.push_back(button(8, b, 1));
+    for (int b = 0; b < kGamepadQueueDepth; b++) burst.push_back(button(8, b, 1));
+    burst[1] = axis(8, 0, -30000);
+    burst[2] = axis(8, 0, 30000);
     send(burst);
-    for (int b = 0; b < 11; b++)
-        EXPECT_EQ(checkGPButtonN(0, b), b < kGamepadQueueDepth ? 1 : 0) << "button " << b;
-    send({button(8, 10, 1)});
-    EXPECT_EQ(checkGPButtonN(0, 10), 1) << "the drained queue takes events again";
+    EXPECT_EQ(checkGPXAxis(0), -1) << "both flags set, as the events said";
+    EXPECT_EQ(checkGPButtonN(0, 7), 1);
 }
 
 TEST_F(GamepadTest, EventsAreAppliedOnlyToAFoundPad) {
-    os->addJoystick(rawStick(9, 0, 0)); // no axes or buttons: nothing to read
+    os->addJoystick(rawStick(9, 0, 0, 1)); // a hat alone: no buttons, no thresholds
     ASSERT_EQ(initHID(), 0);
     EXPECT_FALSE(checkGPSetup(0, nullptr));
     HidQueue* queue = gamepadQueue(0);
-    ASSERT_NE(queue, nullptr) << "the device is open even though it has nothing to offer";
+    ASSERT_NE(queue, nullptr) << "the device is open even though it counts as not found";
     send({Event{EventKind::JoyHat, 0, 0, 9, 0, platform::kHatLeft}});
     RunOneQueueTest(queue, 0);
     EXPECT_EQ(checkGPXAxis(0), 0);

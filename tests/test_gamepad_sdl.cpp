@@ -5,14 +5,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 class SdlGamepadTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // No display is needed here. Without one SDL opens no session-bus connection, whose
+        // buffers libdbus keeps until the process ends (a leak report under the sanitizers).
+        if (const char* display = std::getenv("DISPLAY")) {
+            savedDisplay = display;
+            unsetenv("DISPLAY");
+        }
         sdl = std::make_unique<platform::SdlPlatform>();
         platform::install(sdl.get());
         if (!sdl->joystickInit()) GTEST_SKIP() << "the joystick service cannot start here";
@@ -22,6 +30,7 @@ class SdlGamepadTest : public ::testing::Test {
             if (SDL_JoystickIsVirtual(index)) SDL_JoystickDetachVirtual(index);
         platform::install(nullptr);
         sdl.reset();
+        if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
     }
 
     // Attaches a virtual device; its device index, or -1.
@@ -56,6 +65,7 @@ class SdlGamepadTest : public ::testing::Test {
     }
 
     std::unique_ptr<platform::SdlPlatform> sdl;
+    std::string savedDisplay;
 };
 
 TEST_F(SdlGamepadTest, RawJoystickSteersAndPressesThroughItsQueue) {
@@ -88,6 +98,33 @@ TEST_F(SdlGamepadTest, RawJoystickSteersAndPressesThroughItsQueue) {
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHTUP);
     EXPECT_TRUE(KInput::joyRight(static_cast<char>(pad)));
     EXPECT_TRUE(KInput::joyUp(static_cast<char>(pad)));
+}
+
+TEST_F(SdlGamepadTest, OverflowTakesTheDeviceValuesAsTheyAreNow) {
+    int index = attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0, "Busy Stick");
+    ASSERT_GE(index, 0) << SDL_GetError();
+    initHID();
+    long pad = padNamed("Busy Stick");
+    if (pad < 0) GTEST_SKIP() << "both pads are taken by devices of this machine";
+    SDL_Joystick* stick = openedDevice(index);
+    SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick, 0, 32767);
+    ASSERT_EQ(checkGPButtonN(pad, 1), 1);
+    ASSERT_EQ(checkGPXAxis(pad), 1);
+
+    // A busy frame: many value changes reach SDL before the next question.
+    for (int i = 0; i < 3 * kGamepadQueueDepth; i++) {
+        SDL_JoystickSetVirtualAxis(stick, 1, i % 2 ? 32767 : -32768);
+        SDL_PumpEvents();
+    }
+    SDL_JoystickSetVirtualButton(stick, 1, SDL_RELEASED);
+    SDL_JoystickSetVirtualAxis(stick, 0, 0);
+    SDL_JoystickSetVirtualAxis(stick, 1, 0);
+    SDL_PumpEvents();
+    drainEvents();
+    EXPECT_EQ(checkGPButtonN(pad, 1), 0);
+    EXPECT_EQ(checkGPXAxis(pad), 0);
+    EXPECT_EQ(checkGPYAxis(pad), 0);
 }
 
 TEST_F(SdlGamepadTest, ControllerIsReadThroughTheMapping) {

@@ -163,6 +163,21 @@ TEST_F(InputTest, MouseMapsThroughTheWindowScaleAndLetterbox) {
     }
 }
 
+TEST_F(InputTest, MouseIsReadAsItIsNow) {
+    platform::InputFrame still, moved;
+    moved.mouse.x = 123;
+    moved.mouse.y = 45;
+    moved.mouse.left = true;
+    os->setScript({still, moved});
+    // Motion that arrives while the frame is under way is seen by the next reading.
+    os->onPump = [&] {
+        if (os->frameIndex() == 0) os->advanceFrame();
+    };
+    EXPECT_EQ(KInput::getMouseX(), 123);
+    EXPECT_EQ(KInput::getMouseY(), 45);
+    EXPECT_TRUE(KInput::getLeftButtonState());
+}
+
 TEST_F(InputTest, EveryLogicalPositionRoundTripsThroughAWarp) {
     for (double scale : {1.0, 2.0, 1.8, 1.25, 1.333, 3.7}) {
         screenMapping() = ScreenMapping{scale, 17, 3};
@@ -226,6 +241,34 @@ TEST_F(JoystickTest, OnlyPadsZeroAndOneCanBeEnabled) {
     EXPECT_FALSE(KInput::joyEnable(1)) << "only one device is attached";
     EXPECT_FALSE(KInput::joyLeft(2));
     EXPECT_FALSE(KInput::joyButtonN(2, 0));
+}
+
+TEST_F(InputTest, PadEnabledBeforeItIsPluggedInSteersOnceItArrives) {
+    auto stick = [&](int device, int axis, int value) {
+        platform::InputFrame frame;
+        frame.events = {{platform::EventKind::PadAxis, 0, 0, device, axis, value}};
+        os->setScript({frame});
+    };
+    platform::JoystickInfo pad;
+    pad.gameController = true;
+
+    EXPECT_FALSE(KInput::joyEnable(0));
+    pad.instanceId = 9;
+    os->plugJoystick(pad);
+    EXPECT_FALSE(KInput::joyUp(0)) << "arrives centred";
+    stick(9, 1, -32768);
+    EXPECT_TRUE(KInput::joyUp(0));
+
+    os->unplugJoystick(9);
+    EXPECT_FALSE(KInput::joyUp(0));
+    pad.instanceId = 10;
+    os->plugJoystick(pad);
+    EXPECT_FALSE(KInput::joyRight(0));
+    stick(10, 0, 32767);
+    EXPECT_TRUE(KInput::joyRight(0)) << "plugged in again";
+
+    KInput::joyDisable(0);
+    EXPECT_FALSE(KInput::joyRight(0)) << "a disabled pad stays disabled";
 }
 
 TEST_F(JoystickTest, CreatingTheWindowAgainDisablesThePads) {

@@ -1,11 +1,16 @@
 // Streamed music: looping, the end of a stream, restart, the master volume and the in-memory file.
 #include "engine/KSound.h"
 #include "engine/SoundMixer.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SdlPlatform.h"
 #include "support/SoundFiles.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -205,6 +210,52 @@ TEST_F(StreamTest, CommandsAndDestructionRaceSafelyWithTheAudioThread) {
     loop.stopSample();
     stop = true;
     audio.join();
+}
+
+} // namespace
+
+namespace {
+
+// The real device glue on SDL's dummy driver: the device's own thread pulls the mixer.
+class SdlSoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // No display is needed. Without one SDL opens no session-bus connection, whose buffers
+        // libdbus keeps until the process ends (a leak report under the sanitizers).
+        if (const char* display = std::getenv("DISPLAY")) {
+            savedDisplay = display;
+            unsetenv("DISPLAY");
+        }
+        sdl = std::make_unique<platform::SdlPlatform>();
+        platform::install(sdl.get());
+        KSound::resetForTests();
+    }
+    void TearDown() override {
+        platform::install(nullptr);
+        sdl.reset();
+        if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+
+    std::unique_ptr<platform::SdlPlatform> sdl;
+    std::string savedDisplay;
+};
+
+TEST_F(SdlSoundTest, DummyDriverPlaysAndEndsASample) {
+    TempDir dir;
+    std::string path = dir.path() + "/blip.wav";
+    ASSERT_TRUE(writeBytes(path, wavFile(1, 22050, 16, constantPcm16(1, 2205, 1000))));
+    KSound sound, music;
+    ASSERT_TRUE(sound.loadSample(path.c_str(), 100, false, 1));
+    std::string song = dir.path() + "/song.ogg";
+    ASSERT_TRUE(writeBytes(song, oggTone(1, 22050, 22050)));
+    ASSERT_TRUE(music.loadStream(song.c_str()));
+    music.playStream(true);
+    sound.playSample();
+    EXPECT_TRUE(sound.isPlaying());
+    for (int i = 0; i < 200 && sound.isPlaying(); i++) platform::current().sleepMicroseconds(10000);
+    EXPECT_FALSE(sound.isPlaying()) << "the 0.1 s sample ended within 2 s";
+    EXPECT_TRUE(music.isPlaying());
 }
 
 } // namespace

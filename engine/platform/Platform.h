@@ -125,6 +125,15 @@ class Platform {
         (void)listener;
         (void)user;
     }
+    // The live value of one element of an open joystick, numbered as its events are (kind is
+    // JoyAxis, JoyButton, JoyHat, PadAxis or PadButton); false for an unknown one.
+    virtual bool joystickValue(int instanceId, EventKind kind, int index, int& value) {
+        (void)instanceId;
+        (void)kind;
+        (void)index;
+        value = 0;
+        return false;
+    }
 
     // Desktop services.
     // A modal alert showing both texts; returns when dismissed.

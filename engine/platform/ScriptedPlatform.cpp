@@ -83,8 +83,11 @@ void ScriptedPlatform::pumpEvents() {
     if (onPump) onPump();
     std::vector<Event> arrived;
     arrived.swap(joystickPending_);
-    if (joystickListener_)
-        for (const Event& event : arrived) joystickListener_(joystickUser_, event);
+    for (const Event& event : arrived) {
+        if (event.kind >= EventKind::JoyAxis)
+            joystickValues_[{event.device, event.kind, event.index}] = event.value;
+        if (joystickListener_) joystickListener_(joystickUser_, event);
+    }
 }
 
 bool ScriptedPlatform::pollEvent(Event& event) {
@@ -205,6 +208,16 @@ void ScriptedPlatform::plugJoystick(const JoystickInfo& info) {
 void ScriptedPlatform::unplugJoystick(int instanceId) {
     removeJoystick(instanceId);
     queueEvent(Event{EventKind::JoyRemoved, 0, 0, instanceId});
+}
+
+bool ScriptedPlatform::joystickValue(int instanceId, EventKind kind, int index, int& value) {
+    value = 0;
+    bool known = false;
+    for (const JoystickInfo& info : joysticks_) known = known || info.instanceId == instanceId;
+    if (!known || kind < EventKind::JoyAxis) return false;
+    auto found = joystickValues_.find({instanceId, kind, index});
+    if (found != joystickValues_.end()) value = found->second;
+    return true;
 }
 
 void ScriptedPlatform::setJoystickListener(JoystickListener listener, void* user) {

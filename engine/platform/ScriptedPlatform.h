@@ -6,7 +6,9 @@
 
 #include <bitset>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,7 @@ class ScriptedPlatform final : public Platform {
     bool openJoystick(int deviceIndex) override;
     void closeJoystick(int instanceId) override;
     void setJoystickListener(JoystickListener listener, void* user) override;
+    bool joystickValue(int instanceId, EventKind kind, int index, int& value) override;
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
@@ -122,6 +125,8 @@ class ScriptedPlatform final : public Platform {
     MouseState mouse_;
     std::vector<JoystickInfo> joysticks_;
     std::vector<Event> joystickPending_; // not yet handed to the listener
+    // Latest value of each (device, kind, index) that has arrived.
+    std::map<std::tuple<int, EventKind, int>, int> joystickValues_;
     JoystickListener joystickListener_ = nullptr;
     void* joystickUser_ = nullptr;
     uint64_t now_ = 1000000;

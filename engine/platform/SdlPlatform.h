@@ -43,6 +43,7 @@ class SdlPlatform final : public Platform {
     bool openJoystick(int deviceIndex) override;
     void closeJoystick(int instanceId) override;
     void setJoystickListener(JoystickListener listener, void* user) override;
+    bool joystickValue(int instanceId, EventKind kind, int index, int& value) override;
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
