@@ -170,8 +170,9 @@ bool initAlienLevel(const char* path) {
     gEarthQuakeIntensity = 0;
     if (!alienWave.openWave(path)) {
         KMiscTools::messageBox(path ? path : "", "error opening level");
-        // The previous level's aliens must not come back: the level is left empty.
+        // The previous level's aliens and title must not come back: the level is left empty.
         alienWave.wipe();
+        alienWave.setHeader(480, "", 0);
         levelState.layerCount = 0;
         return false;
     }

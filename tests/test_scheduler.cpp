@@ -250,13 +250,15 @@ TEST_F(SchedulerTest, SmartBombHurtsAliensOnTheirPathAndCarriedOnes) {
 }
 
 TEST_F(SchedulerTest, AFailedWaveLeavesTheLevelEmptyAndItEndsOnceItsTitleHasGone) {
-    ASSERT_TRUE(load(std::string("layer\n") + kPath + "alien 4 at 100 60 size 40 40\n"));
+    ASSERT_TRUE(load(std::string("title \"Old\"\nlayer\n") + kPath +
+                     "alien 4 at 100 60 size 40 40\n"));
     os->messageBoxes.clear();
     EXPECT_FALSE(initAlienLevel((dir.path() + "/missing.wave").c_str()));
     ASSERT_EQ(os->messageBoxes.size(), 2u);
     EXPECT_EQ(os->messageBoxes[0].second, "level size is not matching");
     EXPECT_EQ(os->messageBoxes[1].second, "error opening level");
     EXPECT_EQ(alienWave.getLayerCount(), 0);
+    EXPECT_STREQ(alienWave.getTitle(), "");
     EXPECT_EQ(findAlien(4), nullptr);
     gCurrentLevel = 3;
     doLevel(-700);
