@@ -1,4 +1,5 @@
 // The player ship: reset, steering by keys and mouse, held fire, shield, docking and limits.
+#include "aliens/AlienWave.h"
 #include "engine/KGraphic.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
@@ -205,6 +206,42 @@ TEST_F(ShipTest, RescuedShipFallsAndDocks) {
     EXPECT_EQ(mainShip->shipCount, 2);
     EXPECT_EQ(mainShip->y, 486);
     EXPECT_FALSE(mainShip->rescuing || mainShip->beamed);
+}
+
+// The beam pulls a ship from below up to y 391 and captures it there; a ship caught higher up is
+// clamped to the line at once and never captured.
+TEST_F(ShipTest, CaptureBeamPullsUpAndClampsAShipCaughtAbove) {
+    struct Case {
+        float startY;
+        bool captured;
+    };
+    for (Case c : {Case{430, true}, Case{300, false}}) {
+        testing_support::makeShip(1);
+        sAlien carrier{};
+        carrier.beaming = 1;
+        carrier.x = 380;
+        carrier.width = 60; // beam centre at 410
+        mainShip->x = 395;  // ship centre 418
+        mainShip->y = c.startY;
+        EXPECT_EQ(mainShip->beingBeamed(&carrier), 2);
+        EXPECT_TRUE(mainShip->beamed);
+        EXPECT_EQ(mainShip->x, 394.75f) << "drawn toward the beam's centre";
+        if (!c.captured) {
+            EXPECT_EQ(mainShip->y, 391) << "clamped to the line at once";
+        }
+        for (int i = 0; i < 200; i++) mainShip->beingBeamed(&carrier);
+        EXPECT_EQ(mainShip->y, 391);
+        EXPECT_EQ(mainShip->spin, 180);
+        EXPECT_EQ(static_cast<bool>(carrier.capturing), c.captured) << c.startY;
+        testing_support::resetGame();
+    }
+    testing_support::makeShip(1);
+    sAlien away{};
+    away.beaming = 1;
+    away.x = 100;
+    EXPECT_EQ(mainShip->beingBeamed(&away), 0) << "outside the beam";
+    EXPECT_EQ(mainShip->beingBeamed(nullptr), 0);
+    EXPECT_FALSE(mainShip->beamed);
 }
 
 } // namespace
