@@ -29,11 +29,20 @@ void crossfadeTail(Audio& audio, size_t frames) {
     size_t keep = frames * audio.channels;
     size_t extra = audio.samples.size() > keep ? audio.samples.size() - keep : 0;
     extra = std::min(extra, keep);
+    // Linear gains keep the level of matching (periodic) material; for unrelated material
+    // (noise) they dip, so the sum is divided by the level it would have at this correlation.
+    double both = 0.0, head = 0.0, tail = 0.0;
     for (size_t i = 0; i < extra; ++i) {
-        double w = double(i / audio.channels) / double(extra / audio.channels);
-        double in = std::sin(1.5707963 * w), out = std::cos(1.5707963 * w);
+        both += double(audio.samples[i]) * audio.samples[keep + i];
+        head += double(audio.samples[i]) * audio.samples[i];
+        tail += double(audio.samples[keep + i]) * audio.samples[keep + i];
+    }
+    double r = head > 0.0 && tail > 0.0 ? std::clamp(both / std::sqrt(head * tail), 0.0, 1.0) : 1.0;
+    for (size_t i = 0; i < extra; ++i) {
+        double a = double(i / audio.channels) / double(extra / audio.channels), b = 1.0 - a;
+        double norm = std::sqrt(a * a + b * b + 2.0 * a * b * r);
         audio.samples[i] =
-            static_cast<float>(audio.samples[i] * in + audio.samples[keep + i] * out);
+            static_cast<float>((audio.samples[i] * a + audio.samples[keep + i] * b) / norm);
     }
     audio.samples.resize(keep, 0.0f);
 }

@@ -92,17 +92,29 @@ bool setGlobal(Score& s, const std::string& key, const std::vector<std::string>&
     return false;
 }
 
+bool parsePart(const std::string& word, Part& part) {
+    size_t sign = word.find_first_of("+-");
+    part.pattern = word.substr(0, sign);
+    if (sign != std::string::npos) {
+        double t = 0;
+        if (!parseNumber(word.substr(sign), -36, 36, t) || t != std::floor(t)) return false;
+        part.transpose = int(t);
+    }
+    return !part.pattern.empty();
+}
+
+// Song words: "A", "A+5" (transposed), "D&A&B-2" (patterns played together).
 bool addSongEntries(Score& s, const std::vector<std::string>& a) {
     for (const std::string& word : a) {
         SongEntry entry;
-        size_t sign = word.find_first_of("+-");
-        entry.pattern = word.substr(0, sign);
-        if (sign != std::string::npos) {
-            double t = 0;
-            if (!parseNumber(word.substr(sign), -36, 36, t) || t != std::floor(t)) return false;
-            entry.transpose = int(t);
+        std::stringstream parts(word);
+        std::string piece;
+        while (std::getline(parts, piece, '&')) {
+            Part part;
+            if (!parsePart(piece, part) || entry.parts.size() >= 16) return false;
+            entry.parts.push_back(part);
         }
-        if (entry.pattern.empty() || s.song.size() >= 512) return false;
+        if (entry.parts.empty() || s.song.size() >= 512) return false;
         s.song.push_back(entry);
     }
     return true;
@@ -175,11 +187,20 @@ class ScoreParser {
 
     bool addTrack(const std::string& voice, const std::vector<std::string>& a, std::string& error) {
         Track track{voice, {}};
-        for (const std::string& w : a)
-            if (w != "|") track.steps.push_back(w);
+        for (const std::string& w : a) {
+            if (w == "|") continue;
+            // "word*N" stands for N copies of the word: ".*15" rests fifteen steps.
+            size_t star = w.rfind('*');
+            double copies = 1;
+            if (star != std::string::npos &&
+                (!parseNumber(w.substr(star + 1), 1, kMaxPatternSteps, copies) ||
+                 copies != std::floor(copies)))
+                return fail("bad repeat count in '" + w + "'", error);
+            if (track.steps.size() + size_t(copies) > size_t(pattern_->steps))
+                return fail("a track longer than its pattern", error);
+            track.steps.insert(track.steps.end(), size_t(copies), w.substr(0, star));
+        }
         if (track.steps.empty()) return fail("a track without steps", error);
-        if (track.steps.size() > size_t(pattern_->steps))
-            return fail("a track longer than its pattern", error);
         size_t given = track.steps.size();
         for (size_t i = given; i < size_t(pattern_->steps); ++i)
             track.steps.push_back(track.steps[i % given]);
@@ -211,10 +232,11 @@ bool validate(const Score& score, std::string& error) {
                 }
         }
     for (const SongEntry& entry : score.song)
-        if (!score.patterns.count(entry.pattern)) {
-            error = "song: unknown pattern '" + entry.pattern + "'";
-            return false;
-        }
+        for (const Part& part : entry.parts)
+            if (!score.patterns.count(part.pattern)) {
+                error = "song: unknown pattern '" + part.pattern + "'";
+                return false;
+            }
     if (score.totalSteps() * score.stepSeconds() > kMaxSongSeconds) {
         error = "the song is longer than " + std::to_string(int(kMaxSongSeconds)) + " s";
         return false;
@@ -224,12 +246,18 @@ bool validate(const Score& score, std::string& error) {
 
 } // namespace
 
+int Score::entrySteps(const SongEntry& entry) const {
+    int longest = 0;
+    for (const Part& part : entry.parts) {
+        auto found = patterns.find(part.pattern);
+        if (found != patterns.end()) longest = std::max(longest, found->second.steps);
+    }
+    return longest;
+}
+
 int Score::totalSteps() const {
     long total = 0;
-    for (const SongEntry& entry : song) {
-        auto found = patterns.find(entry.pattern);
-        if (found != patterns.end()) total += found->second.steps;
-    }
+    for (const SongEntry& entry : song) total += entrySteps(entry);
     return int(std::min<long>(total, 1L << 30));
 }
 

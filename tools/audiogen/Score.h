@@ -21,9 +21,15 @@ struct Pattern {
     std::vector<Track> tracks;
 };
 
-struct SongEntry {
+// One pattern of a song entry, moved by `transpose` semitones.
+struct Part {
     std::string pattern;
     int transpose = 0;
+};
+
+// Patterns that play together; the shorter ones repeat until the longest has ended.
+struct SongEntry {
+    std::vector<Part> parts;
 };
 
 struct Score {
@@ -41,6 +47,7 @@ struct Score {
     std::vector<SongEntry> song;
 
     double stepSeconds() const { return 60.0 / (tempo * stepsPerBeat); }
+    int entrySteps(const SongEntry& entry) const;
     int totalSteps() const;
 };
 

@@ -130,8 +130,9 @@ double stepTime(const Score& s, long step) {
     return (double(step) + (step % 2 ? s.swing : 0.0)) * s.stepSeconds();
 }
 
-// Plays one track of a pattern that begins at song step `first`.
-void playTrack(const Score& s, const Track& track, long first, int transpose, Mixer& mixer) {
+// Plays the first `steps` steps of a track from song step `first` on.
+void playTrack(const Score& s, const Track& track, long first, long steps, int transpose,
+               Mixer& mixer) {
     bool drums = track.voice == "drums";
     const Patch* instrument = drums ? nullptr : &s.instruments.at(track.voice);
     Strike held;
@@ -145,7 +146,7 @@ void playTrack(const Score& s, const Track& track, long first, int transpose, Mi
                       start);
         heldStep = -1;
     };
-    const long steps = long(track.steps.size());
+    steps = std::min(steps, long(track.steps.size()));
     for (long i = 0; i < steps; ++i) {
         Strike strike;
         parseStrike(track.steps[size_t(i)], drums, s, strike);
@@ -170,9 +171,14 @@ Audio renderScore(const Score& s) {
     Mixer mixer(s.rate);
     long step = 0;
     for (const SongEntry& entry : s.song) {
-        const Pattern& pattern = s.patterns.at(entry.pattern);
-        for (const Track& track : pattern.tracks) playTrack(s, track, step, entry.transpose, mixer);
-        step += pattern.steps;
+        const int length = s.entrySteps(entry);
+        for (const Part& part : entry.parts) {
+            const Pattern& pattern = s.patterns.at(part.pattern);
+            for (int at = 0; at < length; at += pattern.steps)
+                for (const Track& track : pattern.tracks)
+                    playTrack(s, track, step + at, length - at, part.transpose, mixer);
+        }
+        step += length;
     }
     const size_t songFrames = size_t(std::llround(step * s.stepSeconds() * s.rate));
     mixer.grow(songFrames + size_t(s.tail * s.rate));

@@ -1,6 +1,7 @@
 // Helpers for the line-based text sources: reading, splitting into words, checked numbers.
 #include "Text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -30,7 +31,12 @@ std::vector<Line> splitLines(const std::string& text) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        raw = raw.substr(0, raw.find('#'));
+        // A comment starts with '#' at the beginning of a word; inside one it is a sharp (F#4).
+        for (size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
+                raw.resize(i);
+                break;
+            }
         std::string spaced;
         for (size_t i = 0; i < raw.size(); ++i) {
             if (raw.compare(i, 2, "->") == 0) {

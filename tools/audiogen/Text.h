@@ -15,7 +15,8 @@ struct Line {
 // Reads a text file of at most `maxBytes`; false with a message when it cannot.
 bool readTextFile(const std::string& path, size_t maxBytes, std::string& text, std::string& error);
 
-// Splits text into lines of words; '#' starts a comment; "->" stands alone as a word.
+// Splits text into lines of words; a word starting with '#' begins a comment; "->" stands alone as
+// a word.
 std::vector<Line> splitLines(const std::string& text);
 
 // A finite number within [low, high], the whole word being the number.
