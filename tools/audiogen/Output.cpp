@@ -90,7 +90,7 @@ void limit(Audio& audio, double ceiling) {
     double sum = 0.0, gain = 1.0;
     size_t half = window / 2;
     for (size_t f = 0; f < n + half; ++f) {
-        if (f < n) sum += lowest[f];
+        sum += f < n ? lowest[f] : 1.0; // past the end nothing needs lowering
         if (f >= window) sum -= lowest[f - window];
         if (f < half) continue;
         size_t at = f - half;
