@@ -254,6 +254,8 @@ bool readOgg(const std::string& path, Audio& audio, std::string& error) {
     audio.rate = int(info->rate);
     audio.channels = info->channels;
     audio.samples.clear();
+    ogg_int64_t total = ov_pcm_total(&file, -1);
+    if (total > 0) audio.samples.reserve(size_t(total) * size_t(audio.channels));
     for (;;) {
         float** pcm = nullptr;
         int section = 0;

@@ -27,6 +27,7 @@ class Mixer {
         }
         const std::vector<float>& voice = found->second;
         grow(frame + voice.size());
+        used_ = std::max(used_, frame + voice.size());
         double angle = (patch.pan + 1.0) * 0.7853981633974483;
         float left = float(velocity * std::cos(angle)), right = float(velocity * std::sin(angle));
         float send = float(velocity * patch.reverb);
@@ -49,6 +50,7 @@ class Mixer {
 
   private:
     int rate_;
+    size_t used_ = 0; // frames up to the end of the last voice
     std::vector<float> left_, right_, send_;
     std::map<std::tuple<const Patch*, double, size_t>, std::vector<float>> cache_;
 };
@@ -84,7 +86,7 @@ void Mixer::reverb(double roomSize, double wet) {
     static const std::array<int, 4> passes = {556, 441, 341, 225};
     const double stretch = rate_ / 44100.0;
     const float feedback = float(0.7 + 0.28 * roomSize), damp = 0.3f;
-    grow(left_.size() + size_t(rate_ * (0.5 + 3.0 * roomSize)));
+    grow(used_ + size_t(rate_ * (0.5 + 3.0 * roomSize)));
     for (int side = 0; side < 2; ++side) {
         std::vector<Comb> c;
         std::vector<AllPass> a;
@@ -169,6 +171,8 @@ void playTrack(const Score& s, const Track& track, long first, long steps, int t
 
 Audio renderScore(const Score& s) {
     Mixer mixer(s.rate);
+    const size_t songFrames = size_t(std::llround(s.totalSteps() * s.stepSeconds() * s.rate));
+    mixer.grow(songFrames + size_t((s.tail + 4.0 + 3.0 * s.roomSize) * s.rate));
     long step = 0;
     for (const SongEntry& entry : s.song) {
         const int length = s.entrySteps(entry);
@@ -180,7 +184,6 @@ Audio renderScore(const Score& s) {
         }
         step += length;
     }
-    const size_t songFrames = size_t(std::llround(step * s.stepSeconds() * s.rate));
     mixer.grow(songFrames + size_t(s.tail * s.rate));
     mixer.reverb(s.roomSize, s.reverbWet);
     Audio audio = mixer.stereo();
