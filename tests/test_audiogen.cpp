@@ -96,8 +96,9 @@ TEST(AudiogenEffect, OneShotPeaksAtItsLevelAndEndsInSilence) {
 TEST(AudiogenEffect, LoopHasItsExactLengthAndWrapsSmoothly) {
     // 0.5 s of a 130 Hz saw is not a whole number of cycles, and the noise never repeats:
     // only the cross-fade makes the wrap smooth.
-    const char* text = "loop yes\nlength 0.5\nlayer\n wave saw\n pitch 130\nlayer\n wave noise\n"
-                       " pitch 22050\n lowpass 800\n gain 0.5\n";
+    const char* text =
+        "rate 22050\nloop yes\nlength 0.5\nlayer\n wave saw\n pitch 130\nlayer\n wave noise\n"
+        " pitch 22050\n lowpass 800\n gain 0.5\n";
     Effect effect;
     std::string error;
     ASSERT_TRUE(parseEffect(text, effect, error)) << error;

@@ -18,7 +18,7 @@ struct Layer {
 };
 
 struct Effect {
-    int rate = 22050;
+    int rate = 44100;
     int bits = 16;
     float quality = 0.5f;
     double length = 0.0; // s; required for loops, a cut-off for one-shots (0: natural length)

@@ -80,7 +80,8 @@ double envelope(const Patch& p, double t, double gate) {
 
 double waveSample(const Patch& p, const Oscillator& osc, double dt, double duty) {
     double ph = osc.phase;
-    if (p.fmIndex > 0.0) ph = fraction(ph + p.fmIndex * std::sin(kTwoPi * osc.fmPhase));
+    // The modulation index is in radians, as FM synthesis states it.
+    if (p.fmIndex > 0.0) ph = fraction(ph + p.fmIndex / kTwoPi * std::sin(kTwoPi * osc.fmPhase));
     switch (p.wave) {
     case Wave::Sine:
         return std::sin(kTwoPi * ph);
