@@ -39,6 +39,9 @@ struct SdlPlatform::State {
     AudioCallback audioCallback = nullptr;
     void* audioUser = nullptr;
     Stick sticks[kMaxSticks];
+    JoystickListener joystickListener = nullptr;
+    void* joystickUser = nullptr;
+    bool watching = false;
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
@@ -50,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
     closeAudio();
     for (Stick& stick : state_->sticks)
         if (stick.instanceId >= 0) closeJoystick(stick.instanceId);
+    setJoystickListener(nullptr, nullptr);
     destroyWindow();
     SDL_Quit();
     delete state_;
@@ -223,6 +227,60 @@ bool SdlPlatform::pollEvent(Event& event) {
     while (SDL_PollEvent(&sdlEvent))
         if (translate(sdlEvent, event, state_->sticks)) return true;
     return false;
+}
+
+// Hands joystick events to the listener as SDL queues them (during a pump, on this thread), so
+// they reach the gamepad layer whoever drains the queue.
+static int SDLCALL watchJoysticks(void* user, SDL_Event* sdlEvent) {
+    const auto* state = static_cast<const SdlPlatform::State*>(user);
+    if (!state->joystickListener) return 0;
+    if (sdlEvent->type < SDL_JOYAXISMOTION || sdlEvent->type >= SDL_FINGERDOWN) return 0;
+    Event event;
+    if (translate(*sdlEvent, event, state->sticks))
+        state->joystickListener(state->joystickUser, event);
+    return 0;
+}
+
+void SdlPlatform::setJoystickListener(JoystickListener listener, void* user) {
+    state_->joystickListener = listener;
+    state_->joystickUser = user;
+    if (listener && !state_->watching) SDL_AddEventWatch(watchJoysticks, state_);
+    if (!listener && state_->watching) SDL_DelEventWatch(watchJoysticks, state_);
+    state_->watching = listener != nullptr;
+}
+
+bool SdlPlatform::joystickValue(int instanceId, EventKind kind, int index, int& value) {
+    value = 0;
+    const Stick* found = nullptr;
+    for (const Stick& stick : state_->sticks)
+        if (stick.instanceId == instanceId && stick.joystick) found = &stick;
+    if (!found || index < 0) return false;
+    SDL_Joystick* joystick = found->joystick;
+    SDL_GameController* controller = found->controller;
+    switch (kind) {
+    case EventKind::JoyAxis:
+        if (index >= SDL_JoystickNumAxes(joystick)) return false;
+        value = SDL_JoystickGetAxis(joystick, index);
+        return true;
+    case EventKind::JoyButton:
+        if (index >= SDL_JoystickNumButtons(joystick)) return false;
+        value = SDL_JoystickGetButton(joystick, index);
+        return true;
+    case EventKind::JoyHat:
+        if (index >= SDL_JoystickNumHats(joystick)) return false;
+        value = SDL_JoystickGetHat(joystick, index);
+        return true;
+    case EventKind::PadAxis:
+        if (!controller || index >= SDL_CONTROLLER_AXIS_MAX) return false;
+        value = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(index));
+        return true;
+    case EventKind::PadButton:
+        if (!controller || index >= SDL_CONTROLLER_BUTTON_MAX) return false;
+        value =
+            SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
+        return true;
+    default: return false;
+    }
 }
 
 bool SdlPlatform::keyDown(int physicalKey) {
