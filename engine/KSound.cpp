@@ -268,7 +268,7 @@ bool KSound::decodeOggSample(const char* path) {
 }
 
 void KSound::playSample() {
-    if (channels[0] < 0) return;
+    if (channels[0] < 0 || soundKind != kSample) return;
     int channel = static_cast<int>(nextChannel);
     stopChannel(channel);
     // Flag and gain first, so the callback sees a playing sample and no frame plays too loud.
@@ -305,7 +305,7 @@ void KSound::setVolume(long value) {
         volume = value;
     else if (value < -1)
         volume = 0;
-    double scaled = std::clamp(volume * 255 / 100.0, 0.0, 255.0);
+    double scaled = std::clamp(static_cast<double>(volume) * 255 / 100, 0.0, 255.0);
     if (channels[0] < 0 || !playing) return;
     long master = soundKind == kStream ? masterMusicVolume.load() : masterEffectsVolume.load();
     long level = std::clamp(static_cast<long>(master * scaled / 100), 0L, 255L);

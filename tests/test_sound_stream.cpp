@@ -2,12 +2,15 @@
 #include "engine/KSound.h"
 #include "engine/SoundMixer.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SdlPlatform.h"
 #include "support/SoundFiles.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -214,10 +217,31 @@ TEST_F(StreamTest, CommandsAndDestructionRaceSafelyWithTheAudioThread) {
 namespace {
 
 // The real device glue on SDL's dummy driver: the device's own thread pulls the mixer.
-TEST(SoundDevice, SdlDummyDriverPlaysAndEndsASample) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::install(nullptr);
-    KSound::resetForTests();
+class SdlSoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // No display is needed. Without one SDL opens no session-bus connection, whose buffers
+        // libdbus keeps until the process ends (a leak report under the sanitizers).
+        if (const char* display = std::getenv("DISPLAY")) {
+            savedDisplay = display;
+            unsetenv("DISPLAY");
+        }
+        sdl = std::make_unique<platform::SdlPlatform>();
+        platform::install(sdl.get());
+        KSound::resetForTests();
+    }
+    void TearDown() override {
+        platform::install(nullptr);
+        sdl.reset();
+        if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+
+    std::unique_ptr<platform::SdlPlatform> sdl;
+    std::string savedDisplay;
+};
+
+TEST_F(SdlSoundTest, DummyDriverPlaysAndEndsASample) {
     TempDir dir;
     std::string path = dir.path() + "/blip.wav";
     ASSERT_TRUE(writeBytes(path, wavFile(1, 22050, 16, constantPcm16(1, 2205, 1000))));

@@ -386,23 +386,49 @@ static void sdlAudio(void* user, Uint8* stream, int bytes) {
     state->audioCallback(state->audioUser, reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
-bool SdlPlatform::openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) {
-    rate = 0;
-    if (state_->audio) return false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    state_->audioCallback = callback;
-    state_->audioUser = user;
+// Opens the default output of the audio subsystem as it is now initialised.
+static SDL_AudioDeviceID openOutput(int wantedRate, void* userdata, int& rate) {
     SDL_AudioSpec want{};
     want.freq = wantedRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = sdlAudio;
-    want.userdata = state_;
+    want.userdata = userdata;
     SDL_AudioSpec have{};
-    state_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    rate = device ? have.freq : 0;
+    return device;
+}
+
+// Tries the sound servers first and ALSA only where a sound card exists: on a machine without
+// one, ALSA's fallback fills stderr with complaints before failing. A driver named by the user in
+// SDL_AUDIODRIVER is taken as it is.
+static SDL_AudioDeviceID openAnyOutput(int wantedRate, void* userdata, int& rate) {
+    if (std::getenv("SDL_AUDIODRIVER")) {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        return openOutput(wantedRate, userdata, rate);
+    }
+    bool soundCard = access("/dev/snd", F_OK) == 0;
+    for (const char* driver : {"pipewire", "pulseaudio", "alsa", "jack"}) {
+        if (std::strcmp(driver, "alsa") == 0 && !soundCard) continue;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        SDL_AudioDeviceID device = openOutput(wantedRate, userdata, rate);
+        if (device) return device;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return 0;
+}
+
+bool SdlPlatform::openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) {
+    rate = 0;
+    if (state_->audio) return false;
+    state_->audioCallback = callback;
+    state_->audioUser = user;
+    state_->audio = openAnyOutput(wantedRate, state_, rate);
     if (!state_->audio) return false;
-    rate = have.freq;
     SDL_PauseAudioDevice(state_->audio, 0);
     return true;
 }
