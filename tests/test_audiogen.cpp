@@ -56,6 +56,7 @@ TEST(AudiogenEffect, ErrorsNameTheLineAndTheProblem) {
         {"loop yes\nlayer\n", "a looping effect needs a length"},
         {"rate 22050\n", "no layer"},
         {"layer\n  hold 29\n  decay 29\n", "a layer is too long"},
+        {"layer\n  hold 5\n  repeat 30 0.01\n", "too many layers or strikes"},
     };
     for (const BadSource& c : cases) {
         Effect effect;
@@ -122,7 +123,7 @@ TEST(AudiogenScore, ErrorsNameTheProblem) {
         {"pattern A 4\n lead C4\nend\nsong B\n", "song: unknown pattern 'B'"},
         {"pattern A 4\n lead C4\nend\n", "no song order"},
         {"tempo 20\npattern A 1024\n lead C4\nend\nsong A A A A A A\n",
-         "the song is longer than 600 s"},
+         "the song is longer than 240 s"},
         {"end\n", "line 1: 'end' outside a section"},
     };
     for (const BadSource& c : cases) {

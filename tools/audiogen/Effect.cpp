@@ -122,8 +122,13 @@ bool parseEffect(const std::string& text, Effect& effect, std::string& error) {
         error = "no layer";
     else if (effect.loop && effect.length <= 0.0)
         error = "a looping effect needs a length";
-    for (const Layer& l : effect.layers)
+    // Bounds the work as well as the length: every strike of every layer is rendered.
+    double voiceSeconds = 0.0;
+    for (const Layer& l : effect.layers) {
         if (!effect.loop && layerEnd(l, effect) > kMaxSeconds) error = "a layer is too long";
+        voiceSeconds += l.repeat * voiceLength(l.patch, layerGate(l, effect));
+    }
+    if (error.empty() && voiceSeconds > 4 * kMaxSeconds) error = "too many layers or strikes";
     return error.empty();
 }
 

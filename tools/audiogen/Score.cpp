@@ -12,7 +12,7 @@ namespace audiogen {
 namespace {
 
 constexpr int kMaxPatternSteps = 1024;
-constexpr double kMaxSongSeconds = 600.0;
+constexpr double kMaxSongSeconds = 240.0; // keeps the mix buffers within a few hundred MB
 
 bool parseNoteName(const std::string& word, int& midi) {
     static const int offsets[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
