@@ -72,6 +72,8 @@ void reportDecodeFailure(image::DecodeStatus status, const char* path) {
 
 } // namespace
 
+uint32_t KGraphic::gFilterEpoch = 1;
+
 KGraphic::KGraphic() {
     if (screenWidth == 0)
         KMiscTools::messageBox("Screen Dimensions not specified, you will not see anything",
@@ -85,6 +87,7 @@ KGraphic::~KGraphic() {
 }
 
 void KGraphic::resetForTests() {
+    gAlignedView = true;
     _graphicQuality = true;
     _oldBindedText = -1;
     screenWidth = screenHeight = screenDepth = 0;
@@ -186,6 +189,7 @@ void KGraphic::zun_glBindTexture() {
 
 void KGraphic::setGraphicQuality(bool quality) {
     _graphicQuality = quality;
+    gFilterEpoch++;
     GLint filter = quality ? GL_LINEAR : GL_NEAREST;
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

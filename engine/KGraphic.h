@@ -64,7 +64,17 @@ class KGraphic {
     static short screenWidth, screenHeight, screenDepth;
 
   private:
+    // Sampling for the next quad: linear only where it changes pixels (turned, zoomed or
+    // fractional copies); a whole-pixel copy samples texel centres, where nearest gives the
+    // same pixels at a fraction of the software rasteriser's cost.
+    void chooseFilter(bool smooth);
+
+    static uint32_t gFilterEpoch; // counts setGraphicQuality calls
+    static bool gAlignedView;     // the world view moves whole pixels only
+    int32_t filter_ = 0;          // filter last set on this texture
+    uint32_t filterEpoch_ = 0;    // setGraphicQuality changes filters behind our back
+
     bool uploadImage(const uint8_t* rgba, int width, int height, bool alpha, bool trueColour);
-    void emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
-                  bool flipY);
+    void emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX, bool flipY,
+                  bool turned);
 };

@@ -5,6 +5,7 @@
 #include "engine/KWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +20,8 @@ void disableTextureTargets() {
 }
 
 } // namespace
+
+bool KGraphic::gAlignedView = true;
 
 void KGraphic::setScreenSize(short width, short height, short depth) {
     screenWidth = width;
@@ -50,6 +53,7 @@ void KGraphic::setWorldView(float x, float y, float angle, float zoom, bool clea
     gl::Scalef(zoom, zoom, 0);
     gl::Translatef(-halfWidth, -halfHeight, 0);
     gl::Translatef(x, y, 0);
+    gAlignedView = angle == 0 && zoom == 1 && x == std::trunc(x) && y == std::trunc(y);
 }
 
 void KGraphic::setDefaultWorldView() {
@@ -72,9 +76,21 @@ void KGraphic::setLineWidth(float width) {
 
 // One textured quad with its top-left corner at (left, top) in OpenGL coordinates (y up); the
 // source corners go to the screen corners as the two flags say.
+void KGraphic::chooseFilter(bool smooth) {
+    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    if (filter_ == filter && filterEpoch_ == gFilterEpoch) return;
+    gl::TexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, filter);
+    gl::TexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, filter);
+    filter_ = filter;
+    filterEpoch_ = gFilterEpoch;
+}
+
 void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
-                        bool flipY) {
+                        bool flipY, bool turned) {
     zun_glBindTexture();
+    bool wholePixels = x1 == std::trunc(x1) && y1 == std::trunc(y1) && x2 == std::trunc(x2) &&
+                       y2 == std::trunc(y2);
+    chooseFilter(_graphicQuality && (turned || !wholePixels || !gAlignedView));
     int width = toShort(x2 - x1), height = toShort(y2 - y1);
     float scaleS = 1, scaleT = 1;
     if (textureTarget == GL_TEXTURE_2D) {
@@ -99,7 +115,7 @@ void KGraphic::blitRect(float x1, float y1, float x2, float y2, short destX, sho
                         bool flipX, bool flipY) {
     if (textureId == 0) return;
     gl::Disable(GL_BLEND);
-    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY);
+    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY, false);
 }
 
 void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX, short destY,
@@ -107,7 +123,7 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX
     if (textureId == 0) return;
     gl::Enable(GL_BLEND);
     gl::BlendFunc(blendSrc, blendDst);
-    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY);
+    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY, false);
 }
 
 void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short destX, short destY,
@@ -126,9 +142,9 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
     gl::Enable(GL_BLEND);
     gl::BlendFunc(blendSrc, blendDst);
     if (turned)
-        emitQuad(x1, y1, x2, y2, toShort(-halfWidth), toShort(halfHeight), flipX, flipY);
+        emitQuad(x1, y1, x2, y2, toShort(-halfWidth), toShort(halfHeight), flipX, flipY, true);
     else
-        emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY);
+        emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
     gl::Color4f(1, 1, 1, 1);
     gl::PopMatrix();
 }

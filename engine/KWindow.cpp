@@ -111,6 +111,7 @@ void destroyLogicalScreen() {
 // Connects the drawing code to the window's context and makes the logical screen; without a
 // context (display-less tests) every drawing call stays a no-op.
 bool startRenderer(int width, int height) {
+    destroyLogicalScreen(); // a second createGameWindow makes a new one
     if (!os().glProcAddress("glGetString")) {
         gl::unload();
         return true;

@@ -378,3 +378,39 @@ TEST_F(GraphicsTest, UnreadableImagesAreReportedNotDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, SmoothSamplingWhereACopyIsNotWholePixels) {
+    struct Case {
+        const char* name;
+        float viewX;
+        bool quality;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"whole-pixel copy", 0, true, false},
+        {"half-pixel view shift", 0.5f, true, true},
+        {"half-pixel shift, quality off", 0.5f, false, false},
+    };
+    for (const Case& c : cases) {
+        KGraphic::setGraphicQuality(c.quality);
+        KGraphic picture; // columns 0-1 red, 2-3 blue
+        ASSERT_TRUE(picture.loadPicture(
+            image("halves.tga", 4, 4,
+                  [](int x, int) -> Rgba {
+                      return x < 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+                  })
+                .c_str(),
+            true, false));
+        clearScreen(0, 0, 0);
+        KGraphic::setWorldView(c.viewX, 0, 0, 1, false);
+        picture.blitRect(0, 0, 4, 4, 100, 100, false, false);
+        readScreen();
+        Rgb edge = pixel(102, 101);
+        bool mixed = edge.r > 10 && edge.b > 10;
+        EXPECT_EQ(mixed, c.mixed) << c.name << ": " << edge;
+    }
+}
+
+} // namespace
