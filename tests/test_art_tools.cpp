@@ -131,6 +131,36 @@ TEST(ArtDrawingFormat, MistakesAreReportedWithTheirLine) {
     }
 }
 
+TEST(ArtDrawingFormat, DamagedTextNeverCrashes) {
+    const std::string good =
+        "size 24 24\ncolor ink #102030\ngroup g { circle 4 4 3 { fill ink } }\n"
+        "layer opacity 0.5 blur 1 { use g translate 3 3 }\n"
+        "path { fill linear 0 0 0 24 #fff 0.5 ink #000 outline #fff 1 under\n"
+        "  M 2 2 C 10 0 20 4 22 22 Q 10 20 2 22 Z symmetric 12 }\n"
+        "repeat 4 rotate 90 12 12 { star 12 4 5 3 1 { fill #f00 } }\n";
+    // Every truncation of a valid drawing, and bytes of noise, either parse or fail cleanly.
+    for (size_t n = 0; n <= good.size(); ++n) {
+        Canvas out;
+        std::string error;
+        renderText(good.substr(0, n), out, error);
+    }
+    static const char kAlphabet[] = "{} M1-9.e#\"/ \nrepeatscattertext";
+    uint32_t state = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string noise = "size 8 8\n";
+        for (int i = 0; i < 64; ++i) {
+            state = state * 1103515245u + 12345u;
+            noise += kAlphabet[(state >> 16) % (sizeof kAlphabet - 1)];
+        }
+        Canvas out;
+        std::string error;
+        renderText(noise, out, error);
+    }
+    Canvas out;
+    std::string error;
+    EXPECT_FALSE(renderText("size 8 8\nrepeat 1e30 { }", out, error));
+}
+
 TEST(ArtDrawingFormat, SymmetricPathsAreMirrorImages) {
     Canvas out;
     std::string error;
