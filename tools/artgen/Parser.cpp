@@ -275,8 +275,9 @@ class Parser {
         if (s == "add") return Blend::Add;
         if (s == "multiply") return Blend::Multiply;
         if (s == "erase") return Blend::Erase;
+        if (s == "atop") return Blend::Atop;
         --pos_;
-        fail("unknown blend `" + s + "` (over, add, multiply, erase)");
+        fail("unknown blend `" + s + "` (over, add, multiply, erase, atop)");
     }
 
     // Reads one placement modifier if the next word is one; returns whether it did.
