@@ -156,7 +156,16 @@ class Parser {
         }
         return std::strtof(s.c_str(), nullptr);
     }
-    int integer() { return static_cast<int>(number()); }
+    // Whole numbers are kept within a range that no drawing needs to leave, so that a typo
+    // like `repeat 1e9` fails instead of running for ever.
+    int integer() {
+        const float v = number();
+        if (!(v >= -100000.0f && v <= 100000.0f)) {
+            --pos_;
+            fail("number out of range");
+        }
+        return static_cast<int>(v);
+    }
 
     bool isColor(const std::string& s) const {
         const std::string base = s.substr(0, s.find('@'));
@@ -266,8 +275,9 @@ class Parser {
         if (s == "add") return Blend::Add;
         if (s == "multiply") return Blend::Multiply;
         if (s == "erase") return Blend::Erase;
+        if (s == "atop") return Blend::Atop;
         --pos_;
-        fail("unknown blend `" + s + "` (over, add, multiply, erase)");
+        fail("unknown blend `" + s + "` (over, add, multiply, erase, atop)");
     }
 
     // Reads one placement modifier if the next word is one; returns whether it did.

@@ -47,6 +47,11 @@ void Canvas::blendPixel(int x, int y, const Color& s, float amount, Blend mode) 
         d.b *= 1 - sa + sa * ub;
         break;
     }
+    case Blend::Atop: {
+        const float k = 1 - sa;
+        d = {sr * d.a + d.r * k, sg * d.a + d.g * k, sb * d.a + d.b * k, d.a};
+        break;
+    }
     case Blend::Erase: {
         const float k = 1 - sa;
         d = {d.r * k, d.g * k, d.b * k, d.a * k};

@@ -17,7 +17,9 @@ struct Color {
 
 Color mix(const Color& c0, const Color& c1, float t);
 
-enum class Blend { Over, Add, Multiply, Erase };
+// Over: normal painting. Add: light adds up. Multiply: darkens the colour beneath, keeping its
+// alpha. Erase: cuts holes. Atop: paints only where something is already drawn.
+enum class Blend { Over, Add, Multiply, Erase, Atop };
 
 // Pixels are stored premultiplied so that blur and compositing need no special cases.
 class Canvas {

@@ -193,12 +193,15 @@ void addWeapons(Sheet& sheet, const fs::path& data, const std::string& rectFile)
     Canvas big = scaled(weapons, 2);
     Canvas marked(big.width() + 600, big.height());
     marked.composite(big, 0, 0, artlib::Blend::Over);
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = big.width(); x < marked.width(); ++x)
+            marked.at(x, y) = {0.1f, 0.11f, 0.14f, 1};
     int listY = 4;
     int n = 0;
     for (const auto& [name, r] : readRects(rectFile)) {
-        const Color col =
-            Color{0.3f + 0.7f * ((n * 37) % 10) / 10.0f, 1.0f - 0.5f * ((n * 53) % 10) / 10.0f,
-                  0.4f + 0.6f * ((n * 71) % 10) / 10.0f, 1};
+        const Color col{0.6f + 0.4f * ((n * 37) % 10) / 10.0f,
+                        0.6f + 0.4f * ((n * 53) % 10) / 10.0f,
+                        0.6f + 0.4f * ((n * 71) % 10) / 10.0f, 1};
         outlineRect(marked, r[0] * 2, r[1] * 2, r[2] * 2 - 1, r[3] * 2 - 1, col.withAlpha(0.8f));
         artlib::drawLabel(marked, r[0] * 2 + 2, r[1] * 2 + 1, std::to_string(n), col);
         artlib::drawLabel(marked, big.width() + 10 + (listY > big.height() - 14 ? 300 : 0),
