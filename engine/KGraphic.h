@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Made after KWindow::createGameWindow, which sets the screen size (a display-less window of the
+// scripted platform will do: images then keep their sizes and drawing does nothing).
 class KGraphic {
   public:
     KGraphic();

@@ -4,6 +4,7 @@
 #include "engine/KGraphic.h"
 #include "engine/KInput.h"
 #include "engine/KMiscTools.h"
+#include "engine/KText.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
 #include "game/Game.h"
@@ -30,6 +31,8 @@ void runGame() {
     savePrefs(); // the one write of the preferences, also when the window was closed
     if (isGamePad) KInput::joyDisable(0);
     freeSound();
+    delete text_score; // kept from the first menu to the end of the run
+    text_score = nullptr;
     KInput::showPointer();
     delete gameWindow;
     gameWindow = nullptr;

@@ -33,6 +33,10 @@ void append(std::vector<InputFrame>& script, const std::vector<InputFrame>& more
 
 class GameLoop : public testing_support::GameGlTest {
   protected:
+    // Pixels of the yellow-white game text inside a rectangle.
+    int textPixels(int x1, int y1, int x2, int y2) const {
+        return countNear(x1, y1, x2, y2, Rgb{255, 255, 240}, 40);
+    }
     // Leftmost column of ship colour on a row, or -1.
     int shipLeftEdge(int row) const {
         for (int x = 0; x < 800; x++)
@@ -102,9 +106,14 @@ TEST_F(GameLoop, LevelTitleSlidesInHoldsAndLeaves) {
         os->setScript(script);
         std::vector<float> xs;
         std::vector<int> timers;
-        runGame(1, [&](int) {
+        std::vector<int> textSeen; // title pixels in the title's row, every 10th frame
+        runGame(1, [&](int frame) {
             xs.push_back(messageX);
             timers.push_back(messageTimer);
+            if (frame % 10 == 0) {
+                readScreen();
+                textSeen.push_back(textPixels(0, 278, 800, 300));
+            }
         });
         ASSERT_EQ(xs.size(), skip ? 201u : 400u);
         for (int frame = 1; frame < 19; frame++) EXPECT_EQ(xs[static_cast<size_t>(frame - 1)], 800);
@@ -123,6 +132,9 @@ TEST_F(GameLoop, LevelTitleSlidesInHoldsAndLeaves) {
         ASSERT_LT(leaving + 1, xs.size());
         EXPECT_GT(xs[leaving] - xs[leaving + 1], xs[leaving - 1] - xs[leaving]) << "accelerates";
         EXPECT_EQ(xs.back(), -800) << "gone";
+        EXPECT_EQ(textSeen[0], 0) << "nothing before the background is shown";
+        EXPECT_GT(textSeen[(settled + 20) / 10], 10) << "the title shows while held";
+        EXPECT_EQ(textSeen.back(), 0) << "and is gone once it has left";
         cleanUpGame();
     }
 }
@@ -154,6 +166,49 @@ TEST_F(GameLoop, PauseFreezesTheGameAndASecondPressResumesExactly) {
     EXPECT_EQ(withPause, plain);
     EXPECT_EQ(os->swapCount - swapsBefore, static_cast<int>(paused.size()))
         << "the pause kept drawing frames while it waited";
+}
+
+// The pause shows the last game frame, frozen, and "Paused" blinks near the top: hidden for 50
+// frames, then shown.
+TEST_F(GameLoop, PauseShowsTheFrozenFrameWithBlinkingWord) {
+    std::vector<InputFrame> script = idle(30);
+    script.push_back(inputFrame({testing_support::kKeyP}, 400, 300));
+    append(script, idle(80));
+    os->setScript(script);
+    std::vector<uint8_t> lastGameFrame;
+    std::vector<int> wordPixels;
+    int mismatchedAt40 = -1;
+    int lastSwap = 0;
+    os->onPump = [&] {
+        int pauseFrame = os->swapCount - 30;
+        if (pauseFrame < 1 || os->swapCount == lastSwap) return;
+        lastSwap = os->swapCount; // once per shown frame
+        readScreen();
+        wordPixels.push_back(textPixels(300, 15, 500, 45));
+        if (pauseFrame == 40) {
+            mismatchedAt40 = 0;
+            for (int y = 100; y < 600; y += 7)
+                for (int x = 0; x < 800; x += 5) {
+                    size_t at = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
+                    if (screen[at] != lastGameFrame[at] || screen[at + 1] != lastGameFrame[at + 1])
+                        mismatchedAt40++;
+                }
+        }
+    };
+    int gameFrames = 0;
+    runGame(1, [&](int frame) {
+        gameFrames = frame;
+        if (frame == 30) {
+            readScreen();
+            lastGameFrame = screen;
+        }
+    });
+    os->onPump = nullptr;
+    EXPECT_EQ(gameFrames, 31) << "only the frame that read P, finished when the pause ended";
+    EXPECT_EQ(mismatchedAt40, 0) << "the frozen frame is shown as it was";
+    ASSERT_GE(wordPixels.size(), 60u);
+    EXPECT_EQ(wordPixels[10], 0) << "hidden at first";
+    EXPECT_GT(wordPixels[55], 10) << "shown after 50 frames";
 }
 
 TEST_F(GameLoop, EscapeEmptiesTheEnergy) {
@@ -207,11 +262,17 @@ TEST_F(GameLoop, EarthquakeShakesOnlyTheBackgroundForItsCount) {
 TEST_F(GameLoop, ScoreReadOutFadesInWithPointsAndOutWithout) {
     os->setScript(idle(140));
     std::vector<float> opacity;
+    std::vector<int> scorePixels;
     runGame(1, [&](int frame) {
         if (frame == 10) mainShip->score = 50;
         if (frame == 120) mainShip->score = 0;
         opacity.push_back(scoreReadoutOpacity());
+        readScreen();
+        scorePixels.push_back(textPixels(340, 0, 460, 30));
     });
+    EXPECT_EQ(scorePixels[5], 0);
+    EXPECT_GT(scorePixels[115], 5) << "\"-50-\" at the top";
+    EXPECT_EQ(scorePixels[135], 0);
     EXPECT_EQ(opacity[9], 0);
     EXPECT_NEAR(opacity[10], 0.01f, 1e-5);
     EXPECT_NEAR(opacity[59], 0.5f, 1e-4);

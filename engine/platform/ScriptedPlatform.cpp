@@ -109,6 +109,8 @@ bool ScriptedPlatform::pollEvent(Event& event) {
 bool ScriptedPlatform::createWindow(const WindowSpec& spec) {
     fullScreen_ = spec.fullScreen;
     if (video_) return video_->createWindow(spec);
+    windowedWidth_ = spec.width;
+    windowedHeight_ = spec.height;
     fakeWidth = spec.fullScreen ? fakeDesktopWidth : spec.width;
     fakeHeight = spec.fullScreen ? fakeDesktopHeight : spec.height;
     windowOpen_ = true;
@@ -123,6 +125,9 @@ void ScriptedPlatform::destroyWindow() {
 bool ScriptedPlatform::setFullScreen(bool fullScreen) {
     fullScreen_ = fullScreen;
     if (video_) return video_->setFullScreen(fullScreen);
+    // Full screen takes the desktop's size; leaving it gives the window its own size back.
+    fakeWidth = fullScreen ? fakeDesktopWidth : windowedWidth_;
+    fakeHeight = fullScreen ? fakeDesktopHeight : windowedHeight_;
     return windowOpen_;
 }
 

@@ -137,6 +137,8 @@ class ScriptedPlatform final : public Platform {
     bool focused_ = true;
     bool windowOpen_ = false;
     bool fullScreen_ = false;
+    int windowedWidth_ = 800;
+    int windowedHeight_ = 600;
     AudioCallback audioCallback_ = nullptr;
     void* audioUser_ = nullptr;
 };

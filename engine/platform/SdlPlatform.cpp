@@ -33,6 +33,8 @@ struct Stick {
 struct SdlPlatform::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    int windowedWidth = 0; // the size the window returns to when it leaves full screen
+    int windowedHeight = 0;
     bool videoUp = false;
     bool joystickUp = false;
     SDL_AudioDeviceID audio = 0;
@@ -92,6 +94,8 @@ bool SdlPlatform::createWindow(const WindowSpec& spec) {
     state_->window = SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       spec.width, spec.height, flags);
     if (!state_->window) return false;
+    state_->windowedWidth = spec.width;
+    state_->windowedHeight = spec.height;
     state_->context = SDL_GL_CreateContext(state_->window);
     if (!state_->context) {
         SDL_DestroyWindow(state_->window);
@@ -113,8 +117,15 @@ bool SdlPlatform::hasWindow() { return state_->window != nullptr; }
 
 bool SdlPlatform::setFullScreen(bool fullScreen) {
     if (!state_->window) return false;
-    return SDL_SetWindowFullscreen(state_->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
-           0;
+    if (SDL_SetWindowFullscreen(state_->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    if (!fullScreen) {
+        // Not every desktop gives the window its own size back (none does without a window
+        // manager), so ask for it, centred as when it was made.
+        SDL_SetWindowSize(state_->window, state_->windowedWidth, state_->windowedHeight);
+        SDL_SetWindowPosition(state_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
 }
 
 void SdlPlatform::windowPixelSize(int& width, int& height) {

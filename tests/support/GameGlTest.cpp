@@ -3,8 +3,10 @@
 
 #include "aliens/AlienWave.h"
 #include "engine/KMiscTools.h"
+#include "engine/KText.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Files.h"
+#include "game/Fonts.h"
 #include "game/Game.h"
 #include "support/GameFixture.h"
 
@@ -64,6 +66,11 @@ void writePictures(const std::string& folder) {
     put("planet1.tga", 800, 512, solid(800, 512, kPlanetColour));
     put("planet2.tga", 512, 512, solid(512, 512, {0, 0, 0}, 0));
     put("mouse.tga", 16, 16, solid(16, 16, {255, 255, 255}));
+    // The game's own text font, so titles and the score read as they do in play.
+    std::vector<uint8_t> font;
+    std::string source = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/gfx/trebuchet.tga";
+    ASSERT_TRUE(platform::readWholeFile(source, font, 64u << 20)) << source;
+    ASSERT_TRUE(platform::writeFileAtomically(folder + "/trebuchet.tga", font.data(), font.size()));
 }
 
 // One level whose only layer waits far beyond any test: the title and the background run, no
@@ -117,6 +124,8 @@ void GameGlTest::runGame(short style, const std::function<void(int frame)>& onFr
     gFrames = 0;
     gGameFinished = false; // as playGame starts a game
     gCurrentLevel = 1;
+    if (!text_score)
+        text_score = new KText(KMiscTools::makeFilePath("data\\gfx\\trebuchet.tga"), theTextFont);
     gGameFrameHook = afterFrame;
     doGame(style);
     gOnFrame = nullptr;

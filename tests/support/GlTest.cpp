@@ -7,7 +7,11 @@
 
 #include <stb_image_write.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace testing_support {
@@ -80,6 +84,20 @@ bool writeBmp(const std::string& path, int width, int height, const std::vector<
     return writeBytes(path, out);
 }
 
+// Mesa's driver keeps a few allocations that it drops only by being unloaded at shutdown, after
+// which LeakSanitizer would count them as lost (and cannot name the unloaded library to suppress
+// them). Keeping the driver loaded for the whole test process leaves them reachable.
+static void keepDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 void GlTest::SetUp() {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display: run under xvfb-run";
@@ -92,6 +110,7 @@ void GlTest::SetUp() {
     window = std::make_unique<KWindow>();
     ASSERT_TRUE(KWindow::createGameWindow(800, 600, 16, true, "Velunor"));
     ASSERT_TRUE(KWindow::hasRenderer());
+    keepDriverLoaded();
     KGraphic::setGraphicQuality(true);
     clearScreen(0, 0, 0);
 }

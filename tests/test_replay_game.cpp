@@ -1,0 +1,106 @@
+// Whole runs replayed: a recorded run of the real game plays back to the state it was recorded
+// in, whatever machine replays it.
+#include "aliens/AlienLife.h"
+#include "aliens/WaveScheduler.h"
+#include "engine/KGraphic.h"
+#include "engine/KMiscTools.h"
+#include "engine/KSound.h"
+#include "engine/KWindow.h"
+#include "engine/platform/Replay.h"
+#include "game/Entry.h"
+#include "game/Replays.h"
+#include "game/SoundRegistry.h"
+#include "support/GameFixture.h"
+#include "support/TestPlatform.h"
+
+#include <cstdlib>
+#include <string>
+
+using platform::Replay;
+
+namespace {
+
+// Every process-wide value a run touches back to its start, and the user's files in a folder of
+// the test's own (a stored difficulty would change the game).
+class WholeRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        KWindow::resetForTests();
+        KGraphic::resetForTests();
+        KMiscTools::resetForTests();
+        KSound::resetForTests();
+        resetSoundRegistryForTests();
+        resetWaveScheduler();
+        resetAlienLife();
+        testing_support::resetGame();
+    }
+    void TearDown() override {
+        endReplay();
+        platform::install(nullptr);
+        testing_support::resetGame();
+        KWindow::resetForTests();
+        unsetenv("XDG_DATA_HOME");
+    }
+    // Plays the replay through the whole program; the state hash at its recorded frame.
+    uint64_t play(const Replay& replay) {
+        platform::ReplayPlatform player(replay);
+        platform::install(&player);
+        beginReplayCheck(player, replay.hashFrame);
+        runGame();
+        endReplay();
+        platform::install(nullptr);
+        EXPECT_TRUE(replayCheckReached()) << "the run ended before frame " << replay.hashFrame;
+        return replayCheckHash();
+    }
+
+    testing_support::TempDir home;
+};
+
+// Recorded with "velunor --record tests/replays/first-contact.vrp" by playing level 1 (keys,
+// mouse, fire, shield, a pause). A change to the rules of play changes the state it reaches:
+// record it again then, and say so in the change.
+TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
+    Replay replay;
+    std::string path = std::string(VELUNOR_TEST_SOURCE_DIR) + "/tests/replays/first-contact.vrp";
+    ASSERT_TRUE(platform::loadReplay(path.c_str(), replay));
+    ASSERT_GE(replay.frames.size(), 2000u);
+    ASSERT_GE(replay.hashFrame, 2000u);
+    EXPECT_EQ(play(replay), replay.stateHash);
+}
+
+// A run recorded here from scripted input plays back to the same state, and a replay whose input
+// was altered reaches another one.
+TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
+    platform::ScriptedPlatform source;
+    std::vector<platform::InputFrame> script;
+    for (int f = 0; f < 600; f++) {
+        int key = (f / 40) % 3 == 0 ? testing_support::kKeyRight : testing_support::kKeyLeft;
+        script.push_back(
+            testing_support::inputFrame({key}, 400 + (f % 200 < 5 ? f : 0), 300, f % 50 < 10));
+    }
+    source.setScript(script);
+    platform::RecordingPlatform recorder(source);
+    platform::install(&recorder);
+    beginReplayRecording(recorder);
+    runGame();
+    endReplay();
+    recorder.finish();
+    platform::install(nullptr);
+    Replay recorded = recorder.replay();
+    ASSERT_GE(recorded.hashFrame, 590u);
+
+    testing_support::resetGame();
+    resetWaveScheduler();
+    KWindow::resetForTests();
+    EXPECT_EQ(play(recorded), recorded.stateHash);
+
+    Replay altered = recorded;
+    altered.frames[580].keys.flip(testing_support::kKeyUp);
+    testing_support::resetGame();
+    resetWaveScheduler();
+    KWindow::resetForTests();
+    EXPECT_NE(play(altered), recorded.stateHash);
+}
+
+} // namespace
