@@ -285,7 +285,7 @@ void doFlames(sAlien* a, float angle) {
 namespace {
 // Screen position of a sprite, truncated and kept within what a blit takes.
 short screenCoord(float v) {
-    return short(std::clamp(v, -32768.0f, 32767.0f));
+    return std::isfinite(v) ? short(std::clamp(v, -32768.0f, 32767.0f)) : short(0);
 }
 } // namespace
 

@@ -35,6 +35,8 @@ struct Sample {
     float y;
 };
 
+constexpr double kFarAway = 1e6;
+
 // Walks every sample of the path that lands on a new pixel, in order.
 template <typename Visit>
 void forEachKeptSample(const KSegment* segments, int segmentCount, Visit visit) {
@@ -47,7 +49,10 @@ void forEachKeptSample(const KSegment* segments, int segmentCount, Visit visit) 
         for (float t = 0.0f; t < 1.0f; t += 0.002f) {
             KPoint p;
             KSpline::getPoint(&p, x0, y0, x1, y1, cx0, cy0, cx1, cy1, t);
-            Sample now{float(p.x), float(p.y)};
+            // Coordinates far outside any screen (or not numbers at all) cannot be pixels.
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            Sample now{float(std::clamp(p.x, -kFarAway, kFarAway)),
+                       float(std::clamp(p.y, -kFarAway, kFarAway))};
             if (std::trunc(now.x) == std::trunc(last.x) && std::trunc(now.y) == std::trunc(last.y))
                 continue;
             visit(now);

@@ -82,6 +82,9 @@ void applyTypeSetup(sAlien* a) {
 
 // Queues one live alien of the set-up on its path, pos entries behind the start.
 void setUpAlien(sAlien* a, int& pos, int& gap) {
+    // Sizes from the file become path spacings and pixel positions: keep them to a screen.
+    a->width = std::isfinite(a->width) ? std::clamp(a->width, 0.0f, 800.0f) : 0;
+    a->height = std::isfinite(a->height) ? std::clamp(a->height, 0.0f, 600.0f) : 0;
     a->reserved188 = 0, a->alpha = 1, a->diveCount = 0, a->frameDelay = 2, a->frameTick = 1;
     applyTypeSetup(a);
     if (a->type == 1) {
@@ -152,8 +155,9 @@ void animateAlien(sAlien* a) {
     a->frameTick += 1;
     if (a->frameTick <= a->frameDelay) return;
     a->frameTick = 0;
-    a->frame += 1;
-    if (a->frame > a->lastFrame) a->frame = a->firstFrame;
+    // The same as stepping on and wrapping past the last frame, without stepping past the
+    // largest number.
+    a->frame = a->frame >= a->lastFrame ? a->firstFrame : a->frame + 1;
 }
 
 float headingToShip(const sAlien* a) {

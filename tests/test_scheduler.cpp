@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,8 +251,8 @@ TEST_F(SchedulerTest, SmartBombHurtsAliensOnTheirPathAndCarriedOnes) {
 }
 
 TEST_F(SchedulerTest, AFailedWaveLeavesTheLevelEmptyAndItEndsOnceItsTitleHasGone) {
-    ASSERT_TRUE(load(std::string("title \"Old\"\nlayer\n") + kPath +
-                     "alien 4 at 100 60 size 40 40\n"));
+    ASSERT_TRUE(
+        load(std::string("title \"Old\"\nlayer\n") + kPath + "alien 4 at 100 60 size 40 40\n"));
     os->messageBoxes.clear();
     EXPECT_FALSE(initAlienLevel((dir.path() + "/missing.wave").c_str()));
     ASSERT_EQ(os->messageBoxes.size(), 2u);
@@ -278,6 +279,23 @@ TEST_F(SchedulerTest, AWaveWithoutLayersIsRefused) {
     ASSERT_EQ(os->messageBoxes.size(), 1u);
     EXPECT_EQ(os->messageBoxes[0].first, "no layers in this level");
     EXPECT_EQ(levelState.layerCount, 0);
+}
+
+// A wave file of random bytes is set up and played without leaving any table.
+TEST_F(SchedulerTest, RandomWavesPlayWithinBounds) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3; round++) {
+        std::vector<uint8_t> bytes(kWaveFileSize);
+        for (uint8_t& v : bytes) v = uint8_t(rng());
+        initAlienLevel(file("random.wave", Bytes(bytes.begin(), bytes.end())).c_str());
+        for (int frame = 0; frame < 300; frame++) doLevel(0);
+        storeRemainingAliens();
+        hatchAlien(100, 100);
+        addMouse();
+        smartBombEveryOne();
+        giveMeAnAlienOnTheScreen();
+        for (int frame = 0; frame < 100; frame++) doLevel(0);
+    }
 }
 
 } // namespace

@@ -252,4 +252,25 @@ TEST_F(WaveFile, EncodingGivesBackTheFileBytes) {
     for (size_t i = 0; i < b.size(); i++) ASSERT_EQ(again[i], b[i]) << "offset " << i;
 }
 
+// Files of any content load and render within their records.
+TEST_F(WaveFile, RandomContentStaysWithinBounds) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6; round++) {
+        std::vector<uint8_t> b(kWaveFileSize);
+        for (uint8_t& v : b) v = uint8_t(rng());
+        ASSERT_TRUE(wave->loadFromMemory(b.data(), b.size()));
+        EXPECT_LE(wave->getLayerCount(), 32);
+        for (int l = 0; l < wave->getLayerCount(); l++) {
+            EXPECT_LE(wave->getSegmentCount(l), 10);
+            wave->renderSpline(l);
+            long count = 0;
+            wave->getPrecalculatedSplinePtr(l, &count);
+            EXPECT_LE(count, 10 * 501);
+        }
+        CKamikaze path;
+        path.loadFromMemory(b.data() + rng() % 200000, rng() % 9000);
+        EXPECT_LE(path.getPointCount(), 10 * 501);
+    }
+}
+
 } // namespace
