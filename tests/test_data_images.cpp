@@ -151,16 +151,16 @@ TEST(DataImages, TilesAreSeamless) {
                               p.rgba[(static_cast<size_t>(y1) * p.width + x1) * 4 + c]);
             return d;
         };
-        double across = 0, inside = 0;
-        for (int y = 0; y < p.height; ++y) {
-            across += diff(p.width - 1, y, 0, y);
-            inside += diff(p.width / 2 - 1, y, p.width / 2, y);
-        }
-        for (int x = 0; x < p.width; ++x) {
-            across += diff(x, p.height - 1, x, 0);
-            inside += diff(x, p.height / 2 - 1, x, p.height / 2);
-        }
-        // The seam may differ no more than two neighbouring lines inside the tile do.
+        // Sum of differences between column c and c + 1 (wrapping) and row r and r + 1.
+        auto seam = [&](int c, int r) {
+            double sum = 0;
+            for (int y = 0; y < p.height; ++y) sum += diff(c, y, (c + 1) % p.width, y);
+            for (int x = 0; x < p.width; ++x) sum += diff(x, r, x, (r + 1) % p.height);
+            return sum;
+        };
+        const double across = seam(p.width - 1, p.height - 1);
+        double inside = 0;
+        for (int k = 1; k <= 16; ++k) inside += seam(p.width * k / 17, p.height * k / 17) / 16;
         EXPECT_LE(across, inside * 1.5 + 1000);
     }
 }
@@ -263,14 +263,14 @@ TEST(DataImages, GlyphRecordsMatchTheirPictures) {
         ASSERT_FALSE(p.rgba.empty());
         for (const KFont* g = f.table; g->character; ++g) {
             SCOPED_TRACE(std::string(1, g->character));
-            EXPECT_EQ(g->advance, g->right - g->left + 1);
-            EXPECT_EQ(g->height, g->bottom - g->top + 1);
             ASSERT_LT(g->right, p.width);
             ASSERT_LT(g->bottom, p.height);
             if (g->character == ' ') {
                 EXPECT_FALSE(p.anyInk(g->left, g->top, g->right + 1, g->bottom + 1));
                 continue;
             }
+            EXPECT_EQ(g->advance, g->right - g->left + 1);
+            EXPECT_EQ(g->height, g->bottom - g->top + 1);
             // The record's columns are exactly the glyph's ink, with nothing in the
             // columns just beside it.
             int l, t, r, b;

@@ -73,7 +73,8 @@ struct Drawing {
     artlib::Color background;
     bool tile = false; // shapes wrap around the edges, so the picture tiles seamlessly
     std::map<std::string, std::vector<Item>> groups;
-    std::vector<Item> common;                  // drawn in every frame, first
+    std::vector<Item> common; // drawn in every frame, first
+    std::vector<Item> matte;  // when present, its alpha becomes the picture's alpha
     std::vector<std::vector<Item>> frameItems; // one list per `frame` block
 };
 

@@ -577,6 +577,9 @@ class Parser {
         } else if (s == "frame") {
             word();
             d_.frameItems.push_back(itemBlock());
+        } else if (s == "matte") {
+            word();
+            d_.matte = itemBlock();
         } else {
             d_.common.push_back(item());
         }

@@ -185,6 +185,11 @@ bool renderFrame(const Drawing& d, int index, Canvas& out, std::string& error) {
         Renderer r(d);
         r.items(d.common, out, {}, 0);
         r.items(d.frameItems.at(index), out, {}, 0);
+        if (!d.matte.empty()) {
+            Canvas mask(d.width, d.height);
+            r.items(d.matte, mask, {}, 0);
+            out.applyMatte(mask);
+        }
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -219,7 +224,7 @@ bool renderDrawing(const Drawing& d, const std::string& outDir, const std::strin
     for (size_t i = 0; i < pictures.size(); ++i) {
         const std::string path = outDir + "/" + names[i];
         const artlib::FileFormat fmt = d.format ? *d.format : artlib::formatForName(path);
-        pictures[i].bleedEdges();
+        if (d.matte.empty()) pictures[i].bleedEdges();
         if (!artlib::writeImage(pictures[i], path, fmt)) {
             error = "cannot write " + path;
             return false;

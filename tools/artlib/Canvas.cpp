@@ -144,6 +144,19 @@ void Canvas::bleedEdges(int passes) {
     bleed_ = std::move(straight);
 }
 
+void Canvas::applyMatte(const Canvas& mask) {
+    matte_.resize(pixels_.size());
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            Color& c = at(x, y);
+            const Color straight = c.a > 0 ? Color{c.r / c.a, c.g / c.a, c.b / c.a, 1} : Color{};
+            const float a = mask.inside(x, y) ? std::clamp(mask.at(x, y).a, 0.0f, 1.0f) : 0;
+            matte_[static_cast<size_t>(y) * width_ + x] = straight;
+            c = straight.withAlpha(a).premultiplied();
+        }
+    }
+}
+
 std::vector<uint8_t> Canvas::toRgba8() const {
     std::vector<uint8_t> out(pixels_.size() * 4);
     auto byte = [](float v) {
@@ -153,7 +166,9 @@ std::vector<uint8_t> Canvas::toRgba8() const {
         const Color& c = pixels_[i];
         const uint8_t a = byte(c.a);
         Color s{};
-        if (a > 0 && c.a > 0) {
+        if (matte_.size() == pixels_.size()) {
+            s = matte_[i];
+        } else if (a > 0 && c.a > 0) {
             s = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
         } else if (bleed_.size() == pixels_.size()) {
             s = bleed_[i];

@@ -43,6 +43,9 @@ class Canvas {
     // Gives fully transparent pixels the colour of their opaque neighbours so that filtered
     // sampling at sprite edges does not darken them. Call it last, just before writing.
     void bleedEdges(int passes = 4);
+    // Replaces the alpha of every pixel by the alpha of `mask` while keeping the colour, even
+    // where the new alpha is 0 (for pictures that the game also draws without blending).
+    void applyMatte(const Canvas& mask);
     // The straight-alpha 8-bit RGBA bytes of the canvas, rows top to bottom.
     std::vector<uint8_t> toRgba8() const;
     // Copies a rectangle out into a new canvas (parts outside stay transparent).
@@ -52,6 +55,7 @@ class Canvas {
     int width_ = 0, height_ = 0;
     std::vector<Color> pixels_;
     std::vector<Color> bleed_; // straight colours for transparent pixels, set by bleedEdges
+    std::vector<Color> matte_; // straight colours of every pixel, set by applyMatte
 };
 
 } // namespace artlib
