@@ -68,6 +68,10 @@ struct WindowSpec {
     bool fullScreen = false;
 };
 
+// Receives joystick events (JoyAdded to PadButton) the moment the platform takes them from the
+// system, whoever reads the event queue; pollEvent still delivers them as well.
+using JoystickListener = void (*)(void* user, const Event& event);
+
 // Stereo 16-bit frames at the rate openAudio reports. Runs on the audio thread.
 using AudioCallback = void (*)(void* user, int16_t* stereoOut, int frames);
 
@@ -110,6 +114,20 @@ class Platform {
     virtual bool joystickInfo(int deviceIndex, JoystickInfo& info) = 0;
     virtual bool openJoystick(int deviceIndex) = 0;
     virtual void closeJoystick(int instanceId) = 0;
+    // One listener at a time; nullptr removes it.
+    virtual void setJoystickListener(JoystickListener listener, void* user) {
+        (void)listener;
+        (void)user;
+    }
+    // The live value of one element of an open joystick, numbered as its events are (kind is
+    // JoyAxis, JoyButton, JoyHat, PadAxis or PadButton); false for an unknown one.
+    virtual bool joystickValue(int instanceId, EventKind kind, int index, int& value) {
+        (void)instanceId;
+        (void)kind;
+        (void)index;
+        value = 0;
+        return false;
+    }
 
     // Desktop services.
     // A modal alert showing both texts; returns when dismissed.

@@ -51,8 +51,17 @@ void ScriptedPlatform::enterFrame() {
     for (const Event& event : next.events) {
         if (event.kind == EventKind::FocusGained) focused_ = true;
         if (event.kind == EventKind::FocusLost) focused_ = false;
-        pending_.push_back(event);
+        queueEvent(event);
     }
+}
+
+static bool isJoystickEvent(EventKind kind) {
+    return kind >= EventKind::JoyAdded && kind <= EventKind::PadButton;
+}
+
+void ScriptedPlatform::queueEvent(const Event& event) {
+    pending_.push_back(event);
+    if (isJoystickEvent(event.kind)) joystickPending_.push_back(event);
 }
 
 bool ScriptedPlatform::keyDown(int physicalKey) {
@@ -64,11 +73,21 @@ void ScriptedPlatform::warpMouse(int x, int y) {
     mouse_.y = y;
 }
 
+// Pumping is when joystick events reach the listener, as with a real device; without a
+// listener they are gone.
 void ScriptedPlatform::pumpEvents() {
     Event ignored;
     if (video_)
         while (video_->pollEvent(ignored)) {
         }
+    if (onPump) onPump();
+    std::vector<Event> arrived;
+    arrived.swap(joystickPending_);
+    for (const Event& event : arrived) {
+        if (event.kind >= EventKind::JoyAxis)
+            joystickValues_[{event.device, event.kind, event.index}] = event.value;
+        if (joystickListener_) joystickListener_(joystickUser_, event);
+    }
 }
 
 bool ScriptedPlatform::pollEvent(Event& event) {
@@ -166,6 +185,31 @@ bool ScriptedPlatform::openJoystick(int deviceIndex) {
 }
 
 void ScriptedPlatform::closeJoystick(int) {}
+
+void ScriptedPlatform::plugJoystick(const JoystickInfo& info) {
+    joysticks_.push_back(info);
+    queueEvent(Event{EventKind::JoyAdded, 0, 0, static_cast<int>(joysticks_.size()) - 1});
+}
+
+void ScriptedPlatform::unplugJoystick(int instanceId) {
+    removeJoystick(instanceId);
+    queueEvent(Event{EventKind::JoyRemoved, 0, 0, instanceId});
+}
+
+bool ScriptedPlatform::joystickValue(int instanceId, EventKind kind, int index, int& value) {
+    value = 0;
+    bool known = false;
+    for (const JoystickInfo& info : joysticks_) known = known || info.instanceId == instanceId;
+    if (!known || kind < EventKind::JoyAxis) return false;
+    auto found = joystickValues_.find({instanceId, kind, index});
+    if (found != joystickValues_.end()) value = found->second;
+    return true;
+}
+
+void ScriptedPlatform::setJoystickListener(JoystickListener listener, void* user) {
+    joystickListener_ = listener;
+    joystickUser_ = user;
+}
 
 void ScriptedPlatform::messageBox(const char* first, const char* second) {
     messageBoxes.emplace_back(first ? first : "", second ? second : "");

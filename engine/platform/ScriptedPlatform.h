@@ -5,7 +5,10 @@
 #include "engine/platform/Platform.h"
 
 #include <bitset>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,12 @@ class ScriptedPlatform final : public Platform {
     // --- devices ---
     void addJoystick(const JoystickInfo& info) { joysticks_.push_back(info); }
     void removeJoystick(int instanceId);
+    // As a device arriving or leaving while the program runs: the list changes and the event
+    // is queued.
+    void plugJoystick(const JoystickInfo& info);
+    void unplugJoystick(int instanceId);
+    // Called at every pumpEvents, e.g. to change the script while a loop waits on live state.
+    std::function<void()> onPump;
     bool joystickSubsystemWorks = true;
     bool audioDeviceWorks = false;
     int audioRate = 44100;
@@ -81,6 +90,8 @@ class ScriptedPlatform final : public Platform {
     bool joystickInfo(int deviceIndex, JoystickInfo& info) override;
     bool openJoystick(int deviceIndex) override;
     void closeJoystick(int instanceId) override;
+    void setJoystickListener(JoystickListener listener, void* user) override;
+    bool joystickValue(int instanceId, EventKind kind, int index, int& value) override;
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
@@ -98,6 +109,7 @@ class ScriptedPlatform final : public Platform {
 
   private:
     void enterFrame();
+    void queueEvent(const Event& event);
 
     Platform* video_;
     std::vector<InputFrame> script_;
@@ -106,6 +118,11 @@ class ScriptedPlatform final : public Platform {
     std::bitset<kKeyCount> keys_;
     MouseState mouse_;
     std::vector<JoystickInfo> joysticks_;
+    std::vector<Event> joystickPending_; // not yet handed to the listener
+    // Latest value of each (device, kind, index) that has arrived.
+    std::map<std::tuple<int, EventKind, int>, int> joystickValues_;
+    JoystickListener joystickListener_ = nullptr;
+    void* joystickUser_ = nullptr;
     uint64_t now_ = 1000000;
     uint64_t frameStep_ = 12500;
     int frame_ = -1;

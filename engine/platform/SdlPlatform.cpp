@@ -39,6 +39,9 @@ struct SdlPlatform::State {
     AudioCallback audioCallback = nullptr;
     void* audioUser = nullptr;
     Stick sticks[kMaxSticks];
+    JoystickListener joystickListener = nullptr;
+    void* joystickUser = nullptr;
+    bool watching = false;
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
@@ -50,6 +53,7 @@ SdlPlatform::~SdlPlatform() {
     closeAudio();
     for (Stick& stick : state_->sticks)
         if (stick.instanceId >= 0) closeJoystick(stick.instanceId);
+    setJoystickListener(nullptr, nullptr);
     destroyWindow();
     SDL_Quit();
     delete state_;
@@ -225,6 +229,60 @@ bool SdlPlatform::pollEvent(Event& event) {
     return false;
 }
 
+// Hands joystick events to the listener as SDL queues them (during a pump, on this thread), so
+// they reach the gamepad layer whoever drains the queue.
+static int SDLCALL watchJoysticks(void* user, SDL_Event* sdlEvent) {
+    const auto* state = static_cast<const SdlPlatform::State*>(user);
+    if (!state->joystickListener) return 0;
+    if (sdlEvent->type < SDL_JOYAXISMOTION || sdlEvent->type >= SDL_FINGERDOWN) return 0;
+    Event event;
+    if (translate(*sdlEvent, event, state->sticks))
+        state->joystickListener(state->joystickUser, event);
+    return 0;
+}
+
+void SdlPlatform::setJoystickListener(JoystickListener listener, void* user) {
+    state_->joystickListener = listener;
+    state_->joystickUser = user;
+    if (listener && !state_->watching) SDL_AddEventWatch(watchJoysticks, state_);
+    if (!listener && state_->watching) SDL_DelEventWatch(watchJoysticks, state_);
+    state_->watching = listener != nullptr;
+}
+
+bool SdlPlatform::joystickValue(int instanceId, EventKind kind, int index, int& value) {
+    value = 0;
+    const Stick* found = nullptr;
+    for (const Stick& stick : state_->sticks)
+        if (stick.instanceId == instanceId && stick.joystick) found = &stick;
+    if (!found || index < 0) return false;
+    SDL_Joystick* joystick = found->joystick;
+    SDL_GameController* controller = found->controller;
+    switch (kind) {
+    case EventKind::JoyAxis:
+        if (index >= SDL_JoystickNumAxes(joystick)) return false;
+        value = SDL_JoystickGetAxis(joystick, index);
+        return true;
+    case EventKind::JoyButton:
+        if (index >= SDL_JoystickNumButtons(joystick)) return false;
+        value = SDL_JoystickGetButton(joystick, index);
+        return true;
+    case EventKind::JoyHat:
+        if (index >= SDL_JoystickNumHats(joystick)) return false;
+        value = SDL_JoystickGetHat(joystick, index);
+        return true;
+    case EventKind::PadAxis:
+        if (!controller || index >= SDL_CONTROLLER_AXIS_MAX) return false;
+        value = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(index));
+        return true;
+    case EventKind::PadButton:
+        if (!controller || index >= SDL_CONTROLLER_BUTTON_MAX) return false;
+        value =
+            SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
+        return true;
+    default: return false;
+    }
+}
+
 bool SdlPlatform::keyDown(int physicalKey) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
@@ -328,23 +386,49 @@ static void sdlAudio(void* user, Uint8* stream, int bytes) {
     state->audioCallback(state->audioUser, reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
-bool SdlPlatform::openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) {
-    rate = 0;
-    if (state_->audio) return false;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    state_->audioCallback = callback;
-    state_->audioUser = user;
+// Opens the default output of the audio subsystem as it is now initialised.
+static SDL_AudioDeviceID openOutput(int wantedRate, void* userdata, int& rate) {
     SDL_AudioSpec want{};
     want.freq = wantedRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = sdlAudio;
-    want.userdata = state_;
+    want.userdata = userdata;
     SDL_AudioSpec have{};
-    state_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    rate = device ? have.freq : 0;
+    return device;
+}
+
+// Tries the sound servers first and ALSA only where a sound card exists: on a machine without
+// one, ALSA's fallback fills stderr with complaints before failing. A driver named by the user in
+// SDL_AUDIODRIVER is taken as it is.
+static SDL_AudioDeviceID openAnyOutput(int wantedRate, void* userdata, int& rate) {
+    if (std::getenv("SDL_AUDIODRIVER")) {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        return openOutput(wantedRate, userdata, rate);
+    }
+    bool soundCard = access("/dev/snd", F_OK) == 0;
+    for (const char* driver : {"pipewire", "pulseaudio", "alsa", "jack"}) {
+        if (std::strcmp(driver, "alsa") == 0 && !soundCard) continue;
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        SDL_AudioDeviceID device = openOutput(wantedRate, userdata, rate);
+        if (device) return device;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return 0;
+}
+
+bool SdlPlatform::openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) {
+    rate = 0;
+    if (state_->audio) return false;
+    state_->audioCallback = callback;
+    state_->audioUser = user;
+    state_->audio = openAnyOutput(wantedRate, state_, rate);
     if (!state_->audio) return false;
-    rate = have.freq;
     SDL_PauseAudioDevice(state_->audio, 0);
     return true;
 }

@@ -39,6 +39,8 @@ class SdlPlatform final : public Platform {
     bool joystickInfo(int deviceIndex, JoystickInfo& info) override;
     bool openJoystick(int deviceIndex) override;
     void closeJoystick(int instanceId) override;
+    void setJoystickListener(JoystickListener listener, void* user) override;
+    bool joystickValue(int instanceId, EventKind kind, int index, int& value) override;
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
