@@ -283,4 +283,26 @@ TEST(DataImages, GlyphRecordsMatchTheirPictures) {
     }
 }
 
+TEST(DataImages, HighScoreDigitsLieExactlyInTheirRectangles) {
+    // The game's table of the high-score digits (left, top, right, bottom); every digit's ink
+    // must fill its rectangle exactly, or digits would be cut or drawn with gaps.
+    const int digits[10][4] = {{5, 12, 14, 31},   {18, 12, 23, 30}, {26, 12, 35, 30},
+                               {38, 12, 47, 31},  {50, 12, 61, 30}, {64, 12, 73, 31},
+                               {76, 12, 85, 31},  {88, 12, 97, 30}, {101, 12, 109, 31},
+                               {113, 12, 121, 31}};
+    const Picture p = load("gfx/rotw.tga");
+    ASSERT_FALSE(p.rgba.empty());
+    for (int d = 0; d < 10; ++d) {
+        SCOPED_TRACE(d);
+        const int* r = digits[d];
+        int l, t, rr, b;
+        // Look a few pixels around the rectangle, so that ink spilling out is seen too.
+        ASSERT_TRUE(p.anyInk(r[0] - 2, r[1] - 4, r[2] + 3, r[3] + 5, &l, &t, &rr, &b));
+        EXPECT_EQ(l, r[0]);
+        EXPECT_EQ(t, r[1]);
+        EXPECT_EQ(rr, r[2]);
+        EXPECT_EQ(b, r[3]);
+    }
+}
+
 } // namespace

@@ -161,18 +161,33 @@ class Renderer {
              {});
     }
 
-    void glow(const Item& it, const std::vector<Polyline>& polys, Canvas& target,
-              float scale) const {
-        Canvas halo(target.width(), target.height());
-        const artlib::Paint p = artlib::Paint::solid(it.glow->color);
-        if (it.fill) fill(halo, polys, p, {}); // an outline-only shape glows along its line
+    void glow(const Item& it, std::vector<Polyline> polys, Canvas& target, float scale) const {
         float widest = 0;
         for (const Outline& o : it.outlines) widest = std::max(widest, o.width);
+        // Outside tiling drawings the halo only needs the shape's box plus the blur's reach.
+        int ox = 0, oy = 0, w = target.width(), h = target.height();
+        if (!d_.tile) {
+            const float reach = (it.glow->radius * 2 + widest) * scale + 2;
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Polyline& pl : polys)
+                for (const artlib::Vec2& v : pl.points)
+                    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+                    y1 = std::max(y1, v.y);
+            ox = static_cast<int>(std::floor(x0 - reach));
+            oy = static_cast<int>(std::floor(y0 - reach));
+            w = std::max(1, static_cast<int>(std::ceil(x1 + reach)) - ox);
+            h = std::max(1, static_cast<int>(std::ceil(y1 + reach)) - oy);
+            for (Polyline& pl : polys)
+                for (artlib::Vec2& v : pl.points) v.x -= ox, v.y -= oy;
+        }
+        Canvas halo(w, h);
+        const artlib::Paint p = artlib::Paint::solid(it.glow->color);
+        if (it.fill) fill(halo, polys, p, {}); // an outline-only shape glows along its line
         if (widest > 0) fill(halo, artlib::strokeOutline(polys, widest * scale), p, {});
         halo.blur(it.glow->radius * scale, d_.tile);
-        target.composite(halo, 0, 0, artlib::Blend::Over, std::min(it.glow->strength, 1.0f));
+        target.composite(halo, ox, oy, artlib::Blend::Over, std::min(it.glow->strength, 1.0f));
         if (it.glow->strength > 1)
-            target.composite(halo, 0, 0, artlib::Blend::Over, it.glow->strength - 1);
+            target.composite(halo, ox, oy, artlib::Blend::Over, it.glow->strength - 1);
     }
 };
 

@@ -1,7 +1,12 @@
 // Font loading and glyph outlines from stb_truetype.
 #include "Font.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 #include <fstream>
 #include <iterator>

@@ -5,8 +5,20 @@
 #include "Raster.h"
 
 #include <stb/stb_easy_font.h>
+
+// The stb reader and writer are compiled here with internal linkage, so that programs linking
+// this library together with another copy of stb (the game's) see no duplicate symbols.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include <filesystem>
 #include <fstream>

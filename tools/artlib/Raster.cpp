@@ -163,17 +163,33 @@ void CoverageMask::fill(const std::vector<Polyline>& polygons) {
 
 void fillPolygons(Canvas& canvas, const std::vector<Polyline>& polygons, const Paint& paint,
                   const Affine& toPaint, float opacity, Blend blend) {
-    CoverageMask mask(canvas.width(), canvas.height());
-    mask.fill(polygons);
+    // The mask only covers the shape's bounding box (within the canvas), so that small shapes
+    // on big pictures stay cheap.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const Polyline& p : polygons)
+        for (const Vec2& v : p.points)
+            minX = std::min(minX, v.x), minY = std::min(minY, v.y), maxX = std::max(maxX, v.x),
+            maxY = std::max(maxY, v.y);
+    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int x1 = std::min(canvas.width(), static_cast<int>(std::ceil(maxX)) + 1);
+    const int y1 = std::min(canvas.height(), static_cast<int>(std::ceil(maxY)) + 1);
+    if (x1 <= x0 || y1 <= y0) return;
+    std::vector<Polyline> local = polygons;
+    for (Polyline& p : local)
+        for (Vec2& v : p.points) v.x -= static_cast<float>(x0), v.y -= static_cast<float>(y0);
+    CoverageMask mask(x1 - x0, y1 - y0);
+    mask.fill(local);
     const bool flat = paint.kind == Paint::Kind::Solid;
     const Color flatColor = paint.color.premultiplied();
     for (int y = mask.firstRow(); y <= mask.lastRow(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
+        for (int x = 0; x < mask.width(); ++x) {
             const float cov = mask.at(x, y);
             if (cov <= 0) continue;
+            const int cx = x + x0, cy = y + y0;
             const Color c =
-                flat ? flatColor : paint.at(toPaint.apply({x + 0.5f, y + 0.5f})).premultiplied();
-            canvas.blendPixel(x, y, c, cov * opacity, blend);
+                flat ? flatColor : paint.at(toPaint.apply({cx + 0.5f, cy + 0.5f})).premultiplied();
+            canvas.blendPixel(cx, cy, c, cov * opacity, blend);
         }
     }
 }

@@ -1,7 +1,0 @@
-// The single compilation of the stb image reader and writer used by the content tools.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#include <stb/stb_truetype.h>
