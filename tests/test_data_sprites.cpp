@@ -98,10 +98,13 @@ TEST(DataSprites, EmittersSitOnTheCreature) {
     };
     const Point points[] = {
         {10, 30, 20, "carrier beam origin on the centre line"},
+        {14, 28, 8, "cobra nose where the sight line starts"},
         {15, 60, 8, "turret muzzle 55 px above the centre"},
         {15, 60, 60, "turret centre"},
         {16, 38, 15, "laser boss emitter (screen 72, 95)"},
         {16, 75, 15, "laser boss emitter (screen 35, 95)"},
+        {17, 8, 8, "wolf missile flame (screen 40, 36)"},
+        {17, 40, 8, "wolf missile flame (screen 5, 36)"},
         {22, 28, 6, "laser alien maw"},
         {33, 95, 6, "elephant trunk gun"},
         {33, 39, 6, "elephant laser tusk (screen x 147..155)"},

@@ -62,24 +62,29 @@ artlib::Canvas turned(const artlib::Canvas& c) {
     return out;
 }
 
-// 800 x 600, one column per biome, each holding rows of the small aliens facing down.
-artlib::Canvas formation(const std::vector<Placed>& items) {
+// 800 x 600, one column per biome, each holding rows of the small aliens facing down, and the
+// player's ship (when given) at the bottom for scale.
+artlib::Canvas formation(const std::vector<Placed>& items, const artlib::Canvas& ship) {
     artlib::Canvas screen(800, 600);
     const int columns = 4, columnWidth = 800 / columns;
     for (int c = 0; c < columns; ++c) {
         const artlib::Color paper = kBands[c + 1 < 4 ? c + 1 : 4].paper;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < columnWidth; ++x) screen.at(c * columnWidth + x, y) = paper;
-        int x = c * columnWidth + 8, y = 16;
+        int x = c * columnWidth + 8, y = 10;
         for (const Placed& p : items) {
             if (p.picture.width() > 64) continue;
             if (x + p.picture.width() > (c + 1) * columnWidth) {
                 x = c * columnWidth + 8;
-                y += 66;
+                y += 64;
             }
+            if (y + p.picture.height() > 600 - 86) break; // leave the bottom to the ship
             screen.composite(turned(p.picture), x, y, artlib::Blend::Over);
             x += p.picture.width() + 6;
         }
+        if (ship.width() > 0)
+            screen.composite(ship, c * columnWidth + (columnWidth - ship.width()) / 2,
+                             600 - ship.height() - 8, artlib::Blend::Over);
     }
     return screen;
 }
@@ -102,6 +107,10 @@ int main(int argc, char** argv) {
         }
         items.push_back(std::move(p));
     }
+    // The ship picture holds three 46 x 70 frames stacked; the first is level flight.
+    artlib::Canvas ship, sheetOfShip;
+    if (artlib::readImage(argv[1] + std::string("/../gfx/shippy.tga"), sheetOfShip))
+        ship = sheetOfShip.crop(0, 0, sheetOfShip.width(), 70);
     const int bandHeight = layOut(items);
     const int bands = int(std::size(kBands));
     artlib::Canvas sheet(kWidth, bandHeight * bands);
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
         artlib::drawLabel(sheet, kWidth - 60.0f, top + 2.0f, kBands[b].name, kBands[b].ink);
     }
     return artlib::writeImage(sheet, argv[2], artlib::FileFormat::Png) &&
-                   artlib::writeImage(formation(items), argv[3], artlib::FileFormat::Png)
+                   artlib::writeImage(formation(items, ship), argv[3], artlib::FileFormat::Png)
                ? 0
                : 1;
 }
