@@ -1,4 +1,4 @@
-// Game test helpers: clean globals, and the ship and particle system as the game loop makes them.
+// Game test support: clean globals, and the ship and particle system as the game loop makes them.
 #include "support/GameFixture.h"
 
 #include "engine/KMiscTools.h"

@@ -1,4 +1,4 @@
-// Helpers for tests of the ship, the background and the game loop: clean game globals, and a
+// Support for tests of the ship, the background and the game loop: clean game globals, and a
 // particle system and ship made the way the game loop makes them.
 #pragma once
 
