@@ -2,6 +2,8 @@
 // off-screen framebuffer, the event pump, frame pacing and gamma-ramp fades.
 #include "engine/KWindow.h"
 
+#include "engine/KInput.h"
+
 #include "engine/GlApi.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
@@ -157,6 +159,7 @@ KWindow::KWindow() {
 }
 
 KWindow::~KWindow() {
+    closeHID();
     if (_fullscreen) fadeOut();
     destroyLogicalScreen();
     gl::unload();
@@ -214,6 +217,9 @@ bool KWindow::createGameWindow(short width, short height, short depth, bool wind
     KGraphic::setScreenSize(width, height, _windowDepth);
     detectCaps();
     updateScreenMapping();
+    // Input starts with the window (null means full screen): the pointer count restarts and the
+    // gamepads are discovered.
+    KInput::initInput(windowed ? static_cast<void*>(_windowName) : nullptr);
     return true;
 }
 
