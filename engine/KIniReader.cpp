@@ -20,7 +20,9 @@ const char* findIn(const char* from, const char* end, const char* needle) {
 
 } // namespace
 
-KIniReader::~KIniReader() { delete[] _contents; }
+KIniReader::~KIniReader() {
+    delete[] _contents;
+}
 
 bool KIniReader::setIni(const char* path) {
     delete[] _contents;

@@ -25,7 +25,8 @@ void copyCut(char* dst, size_t size, const std::string& src) {
     std::snprintf(dst, size, "%s", src.c_str());
 }
 
-// Appends src at dst[used], cutting at the 259 characters a path buffer holds; returns the new length.
+// Appends src at dst[used], cutting at the 259 characters a path buffer holds; returns the new
+// length.
 size_t appendCut(char* dst, size_t used, const char* src) {
     while (used < 259 && *src) dst[used++] = *src++;
     dst[used] = 0;
@@ -55,7 +56,9 @@ void KMiscTools::initMiscTools() {
     copyCut(currentAppPath, sizeof(currentAppPath), root);
 }
 
-void KMiscTools::setFileSource(bool inPackage) { _inPackage = inPackage; }
+void KMiscTools::setFileSource(bool inPackage) {
+    _inPackage = inPackage;
+}
 
 char* KMiscTools::makeFilePath(const char* name) {
     if (name[0] == '\\') name++;
@@ -95,10 +98,18 @@ uint32_t KMiscTools::getMilliseconds() {
     return lowWord / 1000u;
 }
 
-int16_t KMiscTools::flipShort(int16_t value) { return fromLittleEndian(value); }
-int32_t KMiscTools::flipLong(int32_t value) { return fromLittleEndian(value); }
-float KMiscTools::flipFloat(float value) { return fromLittleEndian(value); }
-double KMiscTools::flipDouble(double value) { return fromLittleEndian(value); }
+int16_t KMiscTools::flipShort(int16_t value) {
+    return fromLittleEndian(value);
+}
+int32_t KMiscTools::flipLong(int32_t value) {
+    return fromLittleEndian(value);
+}
+float KMiscTools::flipFloat(float value) {
+    return fromLittleEndian(value);
+}
+double KMiscTools::flipDouble(double value) {
+    return fromLittleEndian(value);
+}
 
 long KMiscTools::launchFile(const char* path, bool) {
     if (!path) return -1;

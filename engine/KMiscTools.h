@@ -1,4 +1,5 @@
-// Engine utilities: data-file paths, the user's file folder, message box, clock, byte order, desktop.
+// Engine utilities: data-file paths, the user's file folder, message box, clock, byte order,
+// desktop.
 #pragma once
 
 #include <cstdint>

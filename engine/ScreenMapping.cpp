@@ -16,9 +16,19 @@ int toWindow(int logical, double offset, double scale) {
 }
 } // namespace
 
-ScreenMapping& screenMapping() { return gMapping; }
+ScreenMapping& screenMapping() {
+    return gMapping;
+}
 
-int ScreenMapping::toLogicalX(int windowX) const { return toLogical(windowX, offsetX, scale); }
-int ScreenMapping::toLogicalY(int windowY) const { return toLogical(windowY, offsetY, scale); }
-int ScreenMapping::toWindowX(int logicalX) const { return toWindow(logicalX, offsetX, scale); }
-int ScreenMapping::toWindowY(int logicalY) const { return toWindow(logicalY, offsetY, scale); }
+int ScreenMapping::toLogicalX(int windowX) const {
+    return toLogical(windowX, offsetX, scale);
+}
+int ScreenMapping::toLogicalY(int windowY) const {
+    return toLogical(windowY, offsetY, scale);
+}
+int ScreenMapping::toWindowX(int logicalX) const {
+    return toWindow(logicalX, offsetX, scale);
+}
+int ScreenMapping::toWindowY(int logicalY) const {
+    return toWindow(logicalY, offsetY, scale);
+}

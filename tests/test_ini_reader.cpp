@@ -42,7 +42,7 @@ struct LookupCase {
 
 TEST_F(IniTest, LookupRules) {
     const LookupCase cases[] = {
-        {"[S]\nXD=5\nD=7\n", "S", "D", true, "5"}, // first occurrence wins, even inside XD=
+        {"[S]\nXD=5\nD=7\n", "S", "D", true, "5"},     // first occurrence wins, even inside XD=
         {"[A]\nX=1\n[B]\nK=2\n", "A", "K", true, "2"}, // a later section answers
         {"[A]\nX=1\n", "B", "X", false, ""},
         {"K=0\n[A]\nX=1\n", "A", "K", false, ""}, // search starts at the header

@@ -69,12 +69,16 @@ class EnvVar {
         const char* old = std::getenv(name);
         hadOld_ = old != nullptr;
         if (old) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvVar() {
-        if (hadOld_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
   private:
@@ -128,7 +132,7 @@ TEST(ByteOrder, LittleEndianFileValuesReadAsHostValues) {
     const unsigned char shortBytes[] = {0x34, 0x12};
     const unsigned char longBytes[] = {0x78, 0x56, 0x34, 0x12};
     const unsigned char doubleBytes[] = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}; // 1.5
-    const unsigned char floatBytes[] = {0, 0, 0xC0, 0x3F};             // 1.5f
+    const unsigned char floatBytes[] = {0, 0, 0xC0, 0x3F};              // 1.5f
     int16_t s;
     int32_t l;
     double d;

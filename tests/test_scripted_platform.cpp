@@ -17,8 +17,9 @@ platform::InputFrame frameWith(std::initializer_list<int> keys, int mouseX = 0, 
 }
 
 TEST_F(ScriptedTest, LoopRunsTheScriptWithAFakeClock) {
-    std::vector<platform::InputFrame> script = {frameWith({kKeyLeft}, 10, 20), frameWith({kKeyLeft}),
-                                                frameWith({}), frameWith({kKeySpace}, 400, 300)};
+    std::vector<platform::InputFrame> script = {frameWith({kKeyLeft}, 10, 20),
+                                                frameWith({kKeyLeft}), frameWith({}),
+                                                frameWith({kKeySpace}, 400, 300)};
     os->setClock(5000000);
     os->setFrameStep(12500);
     os->setScript(script);
@@ -66,8 +67,7 @@ TEST_F(ScriptedTest, KeyEventsCarryModifiersAndFrameEvents) {
     os->setQuitWhenScriptEnds(false);
     os->setScript({frameWith({kKeyLeftCtrl}), ctrlQ});
     platform::Event event;
-    while (os->pollEvent(event)) {
-    }
+    while (os->pollEvent(event)) {}
     os->advanceFrame();
     bool sawCtrlQ = false, sawFocusLost = false;
     while (os->pollEvent(event)) {

@@ -51,7 +51,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long length = ok ? std::ftell(file) : -1;
-    ok = length >= 0 && static_cast<size_t>(length) <= maxBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    ok = length >= 0 && static_cast<size_t>(length) <= maxBytes &&
+         std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
         out.resize(static_cast<size_t>(length));
         ok = length == 0 || std::fread(out.data(), 1, out.size(), file) == out.size();

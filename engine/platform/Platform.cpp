@@ -17,8 +17,12 @@ Platform& defaultPlatform() {
 }
 } // namespace
 
-Platform& current() { return gInstalled ? *gInstalled : defaultPlatform(); }
+Platform& current() {
+    return gInstalled ? *gInstalled : defaultPlatform();
+}
 
-void install(Platform* platform) { gInstalled = platform; }
+void install(Platform* platform) {
+    gInstalled = platform;
+}
 
 } // namespace platform

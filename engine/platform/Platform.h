@@ -1,4 +1,5 @@
-// The one seam between the engine and the operating system (SDL2 in the real game, a script in tests).
+// The one seam between the engine and the operating system (SDL2 in the real game, a script in
+// tests).
 #pragma once
 
 #include <cstdint>
@@ -19,18 +20,18 @@ struct MouseState {
 };
 
 enum class EventKind {
-    Quit,        // the window's close button or the desktop asked the program to end
+    Quit, // the window's close button or the desktop asked the program to end
     FocusGained,
     FocusLost,
-    KeyDown,     // key = physical key, mods = kMod* bits
+    KeyDown, // key = physical key, mods = kMod* bits
     KeyUp,
-    JoyAdded,    // device = the joystick's index in the device list at the time of the event
-    JoyRemoved,  // device = joystick instance id
-    JoyAxis,     // device = instance id, index = axis, value = -32768..32767
-    JoyButton,   // device = instance id, index = button, value = 0 or 1
-    JoyHat,      // device = instance id, index = hat, value = kHat* bits
-    PadAxis,     // as JoyAxis, through the controller mapping: 0 left x, 1 left y, 2 right x, ...
-    PadButton,   // as JoyButton, through the controller mapping: 0 A, 1 B, 2 X, 3 Y, ...
+    JoyAdded,   // device = the joystick's index in the device list at the time of the event
+    JoyRemoved, // device = joystick instance id
+    JoyAxis,    // device = instance id, index = axis, value = -32768..32767
+    JoyButton,  // device = instance id, index = button, value = 0 or 1
+    JoyHat,     // device = instance id, index = hat, value = kHat* bits
+    PadAxis,    // as JoyAxis, through the controller mapping: 0 left x, 1 left y, 2 right x, ...
+    PadButton,  // as JoyButton, through the controller mapping: 0 A, 1 B, 2 X, 3 Y, ...
 };
 
 constexpr int kModCtrl = 1;

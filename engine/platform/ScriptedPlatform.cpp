@@ -78,8 +78,7 @@ void ScriptedPlatform::warpMouse(int x, int y) {
 void ScriptedPlatform::pumpEvents() {
     Event ignored;
     if (video_)
-        while (video_->pollEvent(ignored)) {
-        }
+        while (video_->pollEvent(ignored)) {}
     if (onPump) onPump();
     std::vector<Event> arrived;
     arrived.swap(joystickPending_);

@@ -17,7 +17,8 @@ namespace platform {
 struct InputFrame {
     std::bitset<kKeyCount> keys; // physical keys held during the frame
     MouseState mouse;
-    std::vector<Event> events; // extra events delivered at the start of the frame (quit, focus, pads)
+    std::vector<Event>
+        events; // extra events delivered at the start of the frame (quit, focus, pads)
 };
 
 class ScriptedPlatform final : public Platform {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <ctime>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,13 +64,13 @@ SdlPlatform::~SdlPlatform() {
 uint64_t SdlPlatform::microseconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000u;
 }
 
 void SdlPlatform::sleepMicroseconds(uint64_t us) {
     timespec wait{static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000};
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }
 
 static bool startVideo(bool& up) {
@@ -113,11 +113,14 @@ void SdlPlatform::destroyWindow() {
     state_->window = nullptr;
 }
 
-bool SdlPlatform::hasWindow() { return state_->window != nullptr; }
+bool SdlPlatform::hasWindow() {
+    return state_->window != nullptr;
+}
 
 bool SdlPlatform::setFullScreen(bool fullScreen) {
     if (!state_->window) return false;
-    if (SDL_SetWindowFullscreen(state_->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(state_->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0)
         return false;
     if (!fullScreen) {
         // Not every desktop gives the window its own size back (none does without a window
@@ -169,13 +172,17 @@ void SdlPlatform::setWindowTitle(const char* title) {
     if (state_->window) SDL_SetWindowTitle(state_->window, title ? title : "");
 }
 
-void* SdlPlatform::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* SdlPlatform::glProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 bool SdlPlatform::hasFocus() {
     return state_->window && (SDL_GetWindowFlags(state_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-void SdlPlatform::pumpEvents() { SDL_PumpEvents(); }
+void SdlPlatform::pumpEvents() {
+    SDL_PumpEvents();
+}
 
 static int modsOf(Uint16 sdlMods) {
     int mods = 0;
@@ -196,12 +203,18 @@ static bool isController(const Stick* sticks, int instanceId) {
 static bool translate(const SDL_Event& in, Event& out, const Stick* sticks) {
     out = Event{};
     switch (in.type) {
-    case SDL_QUIT: out.kind = EventKind::Quit; return true;
+    case SDL_QUIT:
+        out.kind = EventKind::Quit;
+        return true;
     case SDL_WINDOWEVENT:
-        if (in.window.event == SDL_WINDOWEVENT_CLOSE) out.kind = EventKind::Quit;
-        else if (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.kind = EventKind::FocusGained;
-        else if (in.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.kind = EventKind::FocusLost;
-        else return false;
+        if (in.window.event == SDL_WINDOWEVENT_CLOSE)
+            out.kind = EventKind::Quit;
+        else if (in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            out.kind = EventKind::FocusGained;
+        else if (in.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            out.kind = EventKind::FocusLost;
+        else
+            return false;
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -237,7 +250,8 @@ static bool translate(const SDL_Event& in, Event& out, const Stick* sticks) {
     case SDL_CONTROLLERBUTTONUP:
         out = {EventKind::PadButton, 0, 0, in.cbutton.which, in.cbutton.button, in.cbutton.state};
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -303,7 +317,8 @@ bool SdlPlatform::joystickValue(int instanceId, EventKind kind, int index, int& 
         value =
             SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(index));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -326,7 +341,9 @@ void SdlPlatform::warpMouse(int x, int y) {
     if (state_->window) SDL_WarpMouseInWindow(state_->window, x, y);
 }
 
-void SdlPlatform::showCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlPlatform::showCursor(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 bool SdlPlatform::joystickInit() {
     if (state_->joystickUp) return true;
@@ -335,7 +352,9 @@ bool SdlPlatform::joystickInit() {
     return true;
 }
 
-int SdlPlatform::joystickCount() { return state_->joystickUp ? SDL_NumJoysticks() : 0; }
+int SdlPlatform::joystickCount() {
+    return state_->joystickUp ? SDL_NumJoysticks() : 0;
+}
 
 bool SdlPlatform::joystickInfo(int deviceIndex, JoystickInfo& info) {
     info = JoystickInfo{};
@@ -365,7 +384,8 @@ bool SdlPlatform::openJoystick(int deviceIndex) {
     if (!free) return false;
     if (SDL_IsGameController(deviceIndex)) {
         free->controller = SDL_GameControllerOpen(deviceIndex);
-        free->joystick = free->controller ? SDL_GameControllerGetJoystick(free->controller) : nullptr;
+        free->joystick =
+            free->controller ? SDL_GameControllerGetJoystick(free->controller) : nullptr;
     } else {
         free->joystick = SDL_JoystickOpen(deviceIndex);
     }
@@ -377,8 +397,10 @@ bool SdlPlatform::openJoystick(int deviceIndex) {
 void SdlPlatform::closeJoystick(int instanceId) {
     for (Stick& stick : state_->sticks) {
         if (stick.instanceId != instanceId) continue;
-        if (stick.controller) SDL_GameControllerClose(stick.controller);
-        else if (stick.joystick) SDL_JoystickClose(stick.joystick);
+        if (stick.controller)
+            SDL_GameControllerClose(stick.controller);
+        else if (stick.joystick)
+            SDL_JoystickClose(stick.joystick);
         stick = Stick{};
     }
 }
