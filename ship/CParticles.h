@@ -6,6 +6,32 @@
 class KGraphic;
 struct sAlien;
 
+// One enemy bullet or egg. `angle` is a rotation in degrees, or a phase in radians for kinds 8
+// and 9. A slot is free while `life` is 0 or below.
+struct sennemyBullet {
+    float x, y; // top-left corner
+    float dx, dy;
+    float life;
+    float angle;
+    long kind;
+    float timer;
+    float damage; // energy taken from the ship per hit
+};
+
+struct sSpark {
+    float x, y, dx, dy, life;
+};
+
+struct sExplosion {
+    float x, y, rate, dx, dy, life, angle, zoom, decay;
+    long kind;
+};
+
+struct sFlame {
+    float x, y, life, angle;
+    long kind;
+};
+
 // Bonus kinds of a dropped item, drawn by entry rand() % 50; filled by the ship's constructor.
 extern int bonustable[50];
 
@@ -42,8 +68,16 @@ class CParticles {
     void animateBeam(sAlien* carrier);
     void megaLaserRed(sAlien* boss, float x, float y, float which);
 
+    // Ship test of one enemy bullet against the ship and the docked second ship; the hit
+    // rectangle is relative to the bullet's top-left corner.
+    void hitShip(sennemyBullet& b, float left, float top, float right, float bottom);
+
     KGraphic* surface = nullptr;
     // Live explosions, cool messages and snakes counted by the last update; a background change
     // waits while it is above 0.
     int explosionCount = 0;
+    sennemyBullet bullets[300]{};
+    sSpark sparks[400]{};
+    sExplosion explosions[400]{};
+    sFlame flames[400]{};
 };

@@ -6,6 +6,7 @@
 
 class KGraphic;
 struct sAlien;
+struct sennemyBullet;
 
 // Fire edge and hold: a new press fires; held fire fires again every 21 frames (11 with
 // autofire) by forgetting the press.
@@ -44,20 +45,37 @@ class CShip {
 
     // Weapons.
     void fireBullet();
+    void addBullet(float x, float y, float dx, float dy);
+    void addStrongBullet(float x, float y, float dx, float dy);
+    void addRazor(float x, float y, float dx, float dy);
+    void addFireBall(float x, float y, float dx, float dy);
+    void addMiniLaser(float x, float y, float dx, float dy);
+    void addLaser(float x, float y, float dx, float dy);
+    long getLaserEmptySlotCount();
     void doTheAmmo();
     void doTruxton();
+    void displayTruxtonLaser(bool firing);
     void resetBullets();
 
     // Energy bar; true when the game is over without a continue.
     bool displayBar();
+    // The game-over screen; true when the game is over, false after a continue.
+    bool showGameOver();
     // The score into the high-score table at the end of a game.
     void transferHighscores();
+    // Fire held on any device; Return does not count.
+    bool anyButtonPressed();
 
-    // Collisions of the ship and its shots with one alien, the capture beam's hold on the ship,
-    // and the scoring and explosion of a destroyed alien.
+    // Touching edges count as overlap.
+    static bool RectOverlap(float l1, float t1, float r1, float b1, float l2, float t2, float r2,
+                            float b2);
+    // Collisions of the ship and its shots with one alien, of the shots with one enemy bullet,
+    // the capture beam's hold on the ship, and the explosions of a destroyed alien or ship.
     void collide(sAlien* alien);
+    void collideWithBullet(sennemyBullet* bullet);
     float beingBeamed(sAlien* carrier);
     void generateExplosion(sAlien* alien);
+    void explosionShip(bool second);
 
     float scrollSpeed{};
     sTruxtonBeam truxtonBeams[10]{};

@@ -6,8 +6,19 @@
 
 #include <cmath>
 
+bool CShip::RectOverlap(float l1, float t1, float r1, float b1, float l2, float t2, float r2,
+                        float b2) {
+    return !(b2 < t1 || b1 < t2 || r2 < l1 || r1 < l2);
+}
+
 // Join point: shots and the ship's body hit aliens once the collisions arrive.
 void CShip::collide(sAlien*) {}
+
+// Join point: shots destroy eggs and drifters once the collisions arrive.
+void CShip::collideWithBullet(sennemyBullet*) {}
+
+// Join point: the ship's explosion arrives with the collisions.
+void CShip::explosionShip(bool) {}
 
 // A carrier's beam centres the ship under it, spins it and pulls it up to the capture line at
 // y 391; the carrier captures only a ship that reaches the line from below.
