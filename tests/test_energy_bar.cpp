@@ -1,9 +1,13 @@
 // The energy bar's rules and the game-over screen: the low-energy alert, the ship's death, the
 // wait for released buttons, the countdown and its ways out, and the high-score table.
+#include "aliens/AlienLife.h"
+#include "aliens/Spline.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KWindow.h"
+#include "engine/platform/Replay.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
+#include "game/Replays.h"
 #include "game/SoundRegistry.h"
 #include "ship/CShip.h"
 #include "support/GameFixture.h"
@@ -218,6 +222,63 @@ TEST_F(EnergyBarTest, OnlyABetterScoreEntersTheTable) {
                     }
         EXPECT_EQ(changed, c.enters ? 1 : 0) << c.scene << c.style << c.difficulty << c.score;
     }
+}
+
+// A game that dies with fire held, waits on the game-over screen, continues and plays on replays
+// to the state it was recorded in: the screen's waits run on frames like the rest of the game.
+class GameOverReplay : public testing_support::ScriptedTest {
+  protected:
+    void SetUp() override {
+        ScriptedTest::SetUp();
+        clean();
+    }
+    void TearDown() override {
+        endReplay();
+        platform::install(nullptr);
+        clean();
+        ScriptedTest::TearDown();
+    }
+    void clean() {
+        testing_support::resetGame();
+        resetWaveScheduler();
+        resetAlienLife();
+        resetSoundRegistryForTests();
+        KWindow::resetForTests();
+    }
+    void play() {
+        gCurrentLevel = 1;
+        initKamikazes();
+        doGame(1);
+    }
+};
+
+TEST_F(GameOverReplay, DeathGameOverAndContinueReplayToTheSameState) {
+    std::vector<InputFrame> script = frames(20);
+    append(script, frames(60, {testing_support::kKeyLeftShift, 86})); // keypad minus: to 0
+    append(script, frames(150, {testing_support::kKeySpace}));        // held through the death
+    append(script, frames(30));
+    append(script, frames(1, {testing_support::kKeySpace})); // continue
+    append(script, frames(60, {testing_support::kKeyRight}));
+    os->setScript(script);
+    platform::RecordingPlatform recorder(*os);
+    platform::install(&recorder);
+    beginReplayRecording(recorder);
+    play();
+    endReplay();
+    recorder.finish();
+    platform::install(nullptr);
+    platform::Replay recorded = recorder.replay();
+    ASSERT_GT(recorded.hashFrame, 20u + 60 + 150 + 30 + 30) << "play went on after the continue";
+
+    clean();
+    platform::ReplayPlatform player(recorded);
+    platform::install(&player);
+    beginReplayCheck(player, recorded.hashFrame);
+    play();
+    endReplay();
+    platform::install(nullptr);
+    ASSERT_TRUE(replayCheckReached());
+    EXPECT_EQ(replayCheckHash(), recorded.stateHash);
 }
 
 } // namespace
