@@ -73,10 +73,10 @@ class WeaponsGl : public testing_support::GameGlTest {
         GameGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::string gfx = data.path() + "/data/gfx/";
-        std::vector<uint8_t> weapons(512 * 256 * 4, 0);
+        std::vector<uint8_t> weapons(512 * 512 * 4, 0);
         for (const Sprite& s : kSprites)
             paint(weapons, 512, s.left, s.top, s.right, s.bottom, s.colour);
-        ASSERT_TRUE(testing_support::writeTga(gfx + "weapons.tga", 512, 256, weapons));
+        ASSERT_TRUE(testing_support::writeTga(gfx + "weapons.tga", 512, 512, weapons));
         std::vector<uint8_t> bar(800 * 120 * 4, 0);
         paint(bar, 800, 0, 20, 800, 60, kBarFillColour);
         paint(bar, 800, 0, 60, 800, 120, kBarFrameColour);
