@@ -62,6 +62,9 @@ void CParticles::addEBullet(float, float, float, float, long) {}
 // Join point: glints arrive with the particle system.
 void CParticles::spark(float, float, float) {}
 
+// Join point: bonus items dropped by destroyed aliens arrive with the bonuses.
+void CParticles::addMouseBonus(sAlien*) {}
+
 // Join point: the capture beam arrives with the beams, lasers and snakes.
 void CParticles::animateBeam(sAlien*) {}
 
