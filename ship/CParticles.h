@@ -4,6 +4,7 @@
 #pragma once
 
 class KGraphic;
+class KText;
 struct sAlien;
 
 // One enemy bullet or egg. `angle` is a rotation in degrees, or a phase in radians for kinds 8
@@ -30,6 +31,11 @@ struct sExplosion {
 struct sFlame {
     float x, y, life, angle;
     long kind;
+};
+
+// A rectangle of the particle sprite sheet, or a hit box relative to a bullet's corner.
+struct SheetRect {
+    float left, top, right, bottom;
 };
 
 // Bonus kinds of a dropped item, drawn by entry rand() % 50; filled by the ship's constructor.
@@ -65,7 +71,11 @@ class CParticles {
     void addExplo(float x, float y, long kind);
     void addFlame(float x, float y, float angle, long kind);
     void addEBullet(float x, float y, float dx, float dy, long kind);
+    // One glint drawn at once, not pooled: white, or red for the charging lasers.
     void spark(float x, float y, float size);
+    void sparkRed(float x, float y, float size);
+    // Bonus items: moved, drawn and collected first thing in animateTop.
+    void doMouseBonus();
     void animateBeam(sAlien* carrier);
     void megaLaserRed(sAlien* boss, float x, float y, float which);
 
@@ -74,11 +84,27 @@ class CParticles {
     void hitShip(sennemyBullet& b, float left, float top, float right, float bottom);
 
     KGraphic* surface = nullptr;
+    KText* bonusText = nullptr; // font of the floating messages; owned
     // Live explosions, cool messages and snakes counted by the last update; a background change
     // waits while it is above 0.
     int explosionCount = 0;
     sennemyBullet bullets[300]{};
+    KGraphic* bonusImages[10]{}; // bonus item pictures, 8 used; owned
     sSpark sparks[400]{};
     sExplosion explosions[400]{};
     sFlame flames[400]{};
+
+  private:
+    void animateFlames();
+    void animateSparks();
+    void animateBullet(sennemyBullet& b);
+    // Kinds 8 and 9: the egg and the drifter after their ship test; false once it is gone.
+    bool ageEgg(sennemyBullet& b);
+    bool ageDrifter(sennemyBullet& b);
+    void popBullet(const sennemyBullet& b);
+    void animateExplosion(sExplosion& e);
+    void glint(float x, float y, float size, bool red);
+    // The sheet's rectangle drawn at (x, y), plain or turned, zoomed and faded.
+    void draw(const SheetRect& r, float x, float y);
+    void drawFx(const SheetRect& r, float x, float y, float angle, float zoom, float alpha);
 };
