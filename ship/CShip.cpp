@@ -77,6 +77,8 @@ void resetShipGlobals() {
     fireRepeat.reset();
     shieldSoundOn = 0;
     ringAngleA = ringAngleB = 0;
+    resetWeaponGlobals();
+    resetBarGlobals();
     resetBackgroundGlobals();
 }
 

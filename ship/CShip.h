@@ -56,6 +56,13 @@ class CShip {
     void doTruxton();
     void displayTruxtonLaser(bool firing);
     void resetBullets();
+    // The steps of doTheAmmo.
+    void animateSimpleBullets();
+    void animateFireBalls();
+    void animateLasers();
+    void displaySimpleBullets();
+    void displayFireBalls();
+    void displayLasers();
 
     // Energy bar; true when the game is over without a continue.
     bool displayBar();
@@ -126,11 +133,36 @@ class CShip {
     void drawShipFrame(float atX, float atY, float srcTop, bool shadow);
     void tile(KGraphic* image, int firstRow, bool blended);
     void changeBackgroundKind(long kind);
+
+    using AddShot = void (CShip::*)(float x, float y, float dx, float dy);
+    bool overBudget() const;
+    void fireFromBoth(AddShot add, float dx0, float dy0, float dx, float dy);
+    void fireBullets(AddShot add);
+    void fireLasers();
+    void fireFireBalls();
+    void drawShot(const sShipShot& shot, float srcBottom);
+    void aimBeam(sTruxtonBeam& beam, int spanX, int spanY);
+    void retractBeams(int count);
+    void extendBeams(int count);
+    void burnTarget(sAlien* target);
+    void beamEnd(sTruxtonBeam& beam, double& endX, double& endY);
+    void drawBeams(int count);
+    void selectWeapon(float bar);
+    void dyingFrame();
+    bool countdownToGameOver(KGraphic* frozen, KGraphic* picture);
 };
 
-// The ship's and background's process-wide values back to their start-of-run state (tests).
+// The ship's, its weapons', the energy bar's and the background's process-wide values back to
+// their start-of-run state (tests).
 void resetShipGlobals();
+void resetWeaponGlobals();
+void resetBarGlobals();
 void resetBackgroundGlobals();
+
+// Frames since the energy ran out (0 while the ship lives), and the ship explosions that the
+// death has set off so far (tests).
+int deathFrameCount();
+int deathExplosionCount();
 
 // Background scroll offsets, for tests and the state hash.
 struct BackgroundOffsets {

@@ -1,0 +1,19 @@
+// The weapon that each length of the energy bar gives the ship.
+#pragma once
+
+// One row: from a bar of `threshold` pixels on, the weapon `kind` (0 bullets, 1 strong bullets,
+// 2 fire balls, 3 razor, 4 lasers, 5 truxton laser) at `level` (extra side shots), with at most
+// `budget` shots in flight per ship.
+struct sWeaponRow {
+    float threshold;
+    int kind;
+    int level;
+    int budget;
+};
+
+constexpr int kWeaponRows = 50;
+extern sWeaponRow weaponTable[kWeaponRows];
+
+// Index of the row a bar of the given length selects: the first row i with threshold(i) <= bar
+// <= threshold(i + 1), so a bar exactly on a threshold keeps the earlier row; -1 when none does.
+int weaponRowFor(float bar);
