@@ -1,6 +1,6 @@
 // The effects engine: owner of enemy bullets, sparks, explosions, flames, snakes, bonus items and
-// messages. The pools arrive with the particle system; the ship and the backgrounds already use
-// the surface, the reset and the explosion count.
+// messages, in fixed pools whose slots are free while their life is 0 or below. Every sprite
+// comes from one surface, the ship's weapons sheet.
 #pragma once
 
 class KGraphic;
@@ -59,7 +59,8 @@ class CParticles {
     void doSnake(long index);
     void addSnake();
 
-    // Calls of the alien levels; each arrives with the part that owns it.
+    // The level's frame: bullets, flames and sparks under the aliens, egg shadows, explosions
+    // and snakes over them.
     void animate();
     void shadowBullets();
     void animateTop();

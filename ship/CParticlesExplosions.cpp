@@ -25,12 +25,12 @@ struct ExplosionKind {
     float alphaFactor;
 };
 
-constexpr float kThird = 1.0f / 3, kTwoThirds = 1 / 1.5f, kFade12 = 1 / 1.2f, kFade15 = 1 / 1.5f;
+constexpr float kThird = 1.0f / 3, kTwoThirds = 1 / 1.5f, kFade12 = 1 / 1.2f;
 
 // Kind 1 also swells its life by its rate, which turns to a fall once life passes 0.5.
 const ExplosionKind kExplosionKinds[] = {
-    // kind sprite               life  decay move x, y  rises dy  zoom  angle  drawn angle
-    //   zoom of (zoom, life, 1)   alpha
+    // kind, sprite, lifeStep, decayTimes, moveX, moveY, rises, dyStep, zoomStep, angleStep,
+    // angleWeight, lifeAngle, zoomWeight, zoomLife, zoomBase, alphaFactor
     {0, {60, 374, 69, 383}, 0.02f, 0, 1, 1, false, -0.01f, 0, 0, 0, 0, 1, 1, 0, 1},
     {1, {16, 359, 50, 392}, 0, 0, 0, 0, false, 0, 0.2f, 4, 1, 0, 1, 0, 0, 0.5f},
     {3, {72, 376, 78, 383}, 0, 1, 1, 1, false, 0, 0, 0, 0, 0, 0, 0, 1, 1},
@@ -46,7 +46,7 @@ const ExplosionKind kExplosionKinds[] = {
     {15, {152, 224, 155, 227}, 0, 2, kThird, kThird, false, 0, 0, 0, 0, 0, 0, 0, 1, 1},
     {16, {174, 204, 213, 245}, 0.05f, 0, 0, 0, false, 0, 0.2f, -5, 1, 0, 1, 0, 0, 0.5f},
     {17, {117, 78, 156, 118}, 0.05f, 0, 0, 0, false, 0, 0.253f, 5, 1, 0, 1, 0, 0, 0.5f},
-    {18, {211, 340, 354, 480}, 0.05f, 0, 0, 0, false, 0, 0.5f, 0, 0, 0, 1, 0, 0, kFade15},
+    {18, {211, 340, 354, 480}, 0.05f, 0, 0, 0, false, 0, 0.5f, 0, 0, 0, 1, 0, 0, kTwoThirds},
     {19, {18, 267, 44, 291}, 0.036f, 0, kTwoThirds, 0, true, 0, 0, 6, 1, 0, 0, 1, 1, 0.5f},
     {20, {21, 5, 32, 21}, 0.046f, 0, kTwoThirds, 0, true, 0, 0, 6, 1, 0, 0, 1, 1, 1},
     {21, {17, 128, 36, 148}, 0.01f, 0, 0.5f, 0.5f, false, 0, 0, 6, 1, 0, 0, 1, 1, 1},

@@ -1,6 +1,7 @@
 // The particle system: full pools, enemy bullets against the ship and the screen edges, eggs and
 // drifters, and explosions that always end.
 #include "aliens/WaveScheduler.h"
+#include "engine/KGraphic.h"
 #include "game/Game.h"
 #include "ship/CParticles.h"
 #include "ship/CShip.h"
@@ -300,6 +301,17 @@ TEST_F(ParticlesTest, AFlashNeverHitsAndFadesInTenFrames) {
     }
     EXPECT_NEAR(frames, 10, 1);
     EXPECT_EQ(mainShip->energy, 50);
+}
+
+// Bullets drawn with normal blending hand the sheet back in glow mode for everything after them.
+TEST_F(ParticlesTest, TheSheetStaysInGlowModeAfterBlendedBullets) {
+    KGraphic glow;
+    glow.setAlphaMode(false);
+    ASSERT_NE(p->surface, nullptr);
+    for (long kind : {8, 13, 14, 15, 16}) p->addEBullet(100, 100, 0, 0, kind);
+    p->animate();
+    p->shadowBullets();
+    EXPECT_EQ(p->surface->blendDst, glow.blendDst);
 }
 
 TEST_F(ParticlesTest, WorksWithoutASurface) {
