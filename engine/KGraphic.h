@@ -77,4 +77,6 @@ class KGraphic {
     bool uploadImage(const uint8_t* rgba, int width, int height, bool alpha, bool trueColour);
     void emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX, bool flipY,
                   bool turned);
+    void emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top, float angle,
+                        float zoom, bool flipX, bool flipY);
 };

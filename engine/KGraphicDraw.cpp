@@ -126,27 +126,54 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX
     emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY, false);
 }
 
+// Turned and zoomed quads are transformed here rather than through the matrix stack: a matrix
+// change ends the driver's batch, and on a software rasteriser each batch has a fixed cost that
+// dwarfs a small sprite's pixels.
 void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short destX, short destY,
                                float angle, float zoom, float blend, bool flipX, bool flipY) {
     if (textureId == 0 || zoom == 0 || blend <= 0) return;
-    float halfWidth = (x2 - x1) * 0.5f, halfHeight = (y2 - y1) * 0.5f;
     int top = screenHeight - destY;
     bool turned = angle != 0 || zoom != 1;
-    gl::PushMatrix();
-    if (turned) {
-        gl::Translatef(destX + halfWidth, top - halfHeight, 0);
-        if (angle != 0) gl::Rotatef(angle, 0, 0, 1);
-        if (zoom != 1) gl::Scalef(zoom, zoom, 0);
-    }
     if (blend != 1) gl::Color4f(1, 1, 1, blend);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(blendSrc, blendDst);
     if (turned)
-        emitQuad(x1, y1, x2, y2, toShort(-halfWidth), toShort(halfHeight), flipX, flipY, true);
+        emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY);
     else
         emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
     gl::Color4f(1, 1, 1, 1);
-    gl::PopMatrix();
+}
+
+// The quad turned by `angle` degrees (counter-clockwise on screen) and scaled by `zoom` about its
+// centre, which stays where the plain quad's centre would be.
+void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top,
+                              float angle, float zoom, bool flipX, bool flipY) {
+    zun_glBindTexture();
+    chooseFilter(_graphicQuality);
+    float halfWidth = (x2 - x1) * 0.5f, halfHeight = (y2 - y1) * 0.5f;
+    // The plain quad spans whole pixels from its top-left corner; keep its size truncated alike.
+    float w = toShort(-halfWidth), h = toShort(halfHeight);
+    float width = toShort(x2 - x1), height = toShort(y2 - y1);
+    float centreX = left + halfWidth, centreY = top - halfHeight;
+    float radians = angle * 0.017453292f;
+    float c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
+    float scaleS = 1, scaleT = 1;
+    if (textureTarget == GL_TEXTURE_2D) {
+        scaleS = 1 / textureWidth;
+        scaleT = 1 / textureHeight;
+    }
+    float sLeft = (flipX ? x2 : x1) * scaleS, sRight = (flipX ? x1 : x2) * scaleS;
+    float tTop = (flipY ? y2 : y1) * scaleT, tBottom = (flipY ? y1 : y2) * scaleT;
+    auto vertex = [&](float s0, float t0, float px, float py) {
+        gl::TexCoord2f(s0, t0);
+        gl::Vertex2f(centreX + c * px - s * py, centreY + s * px + c * py);
+    };
+    gl::Begin(GL_QUADS);
+    vertex(sLeft, tTop, w, h);
+    vertex(sLeft, tBottom, w, h - height);
+    vertex(sRight, tBottom, w + width, h - height);
+    vertex(sRight, tTop, w + width, h);
+    gl::End();
 }
 
 void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue,

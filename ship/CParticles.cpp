@@ -250,6 +250,9 @@ void CParticles::animateCoolMessages() {}
 // Join point: praise messages arrive with the bonuses and cool messages.
 void CParticles::addBonus(float, float) {}
 
+// Join point: bonus items dropped by destroyed aliens arrive with the bonuses.
+void CParticles::addMouseBonus(sAlien*) {}
+
 // Join point: the capture beam arrives with the beams, lasers and snakes.
 void CParticles::animateBeam(sAlien*) {}
 

@@ -67,6 +67,7 @@ class CParticles {
     void doMouseBonusShadow();
     void animateCoolMessages();
     void addBonus(float x, float y);
+    void addMouseBonus(sAlien* alien);
     void add(float x, float y, float dx, float dy, long kind);
     void addExplo(float x, float y, long kind);
     void addFlame(float x, float y, float angle, long kind);

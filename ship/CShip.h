@@ -123,6 +123,12 @@ class CShip {
     sShipShot miniLasers[8]{};
 
   private:
+    void loseSecondShip();
+    void destroyAlien(sAlien* alien);
+    bool carrierRescue(sAlien* alien, sShipShot& shot);
+    void collideBody(sAlien* alien);
+    void collideShots(sAlien* alien);
+    void rewardKill(float energyGain, int points);
     void steer(bool left, bool right, bool up, bool down, float factor);
     void drawShipFrame(float atX, float atY, float srcTop, bool shadow);
     void tile(KGraphic* image, int firstRow, bool blended);

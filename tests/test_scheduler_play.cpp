@@ -9,6 +9,7 @@
 #include "game/Fonts.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
+#include "game/SoundRegistry.h"
 #include "support/GameFixture.h"
 #include "support/GlTest.h"
 
@@ -89,6 +90,7 @@ class LevelPlayTest : public testing_support::GlTest {
             gGameFrameHook = nullptr;
             current = nullptr;
             resetWaveScheduler();
+            resetSoundRegistryForTests(); // the level started its music
             testing_support::resetGame();
         }
         GlTest::TearDown();
