@@ -58,7 +58,7 @@ class WholeRun : public ::testing::Test {
 };
 
 // Recorded with "velunor --record tests/replays/first-contact.vrp" by playing level 1 (keys,
-// mouse, fire, shield, a pause). A change to the rules of play changes the state it reaches:
+// mouse, fire, a pause). A change to the rules of play changes the state it reaches:
 // record it again then, and say so in the change.
 TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
     Replay replay;
