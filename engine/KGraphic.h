@@ -75,6 +75,10 @@ class KGraphic {
     uint32_t filterEpoch_ = 0;    // setGraphicQuality changes filters behind our back
 
     bool uploadImage(const uint8_t* rgba, int width, int height, bool alpha, bool trueColour);
+    struct Corners {
+        float left, top, right, bottom;
+    };
+    Corners sourceCorners(float x1, float y1, float x2, float y2, bool flipX, bool flipY) const;
     void emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX, bool flipY,
                   bool turned);
     void emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top, float angle,

@@ -85,6 +85,19 @@ void KGraphic::chooseFilter(bool smooth) {
     filterEpoch_ = gFilterEpoch;
 }
 
+// Texture coordinates of the source rectangle's corners as they go to the screen's left, top,
+// right and bottom; rectangle textures take pixels, 2D textures fractions.
+KGraphic::Corners KGraphic::sourceCorners(float x1, float y1, float x2, float y2, bool flipX,
+                                          bool flipY) const {
+    float scaleS = 1, scaleT = 1;
+    if (textureTarget == GL_TEXTURE_2D) {
+        scaleS = 1 / textureWidth;
+        scaleT = 1 / textureHeight;
+    }
+    return {(flipX ? x2 : x1) * scaleS, (flipY ? y2 : y1) * scaleT, (flipX ? x1 : x2) * scaleS,
+            (flipY ? y1 : y2) * scaleT};
+}
+
 void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
                         bool flipY, bool turned) {
     zun_glBindTexture();
@@ -92,13 +105,7 @@ void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int to
                        y2 == std::trunc(y2);
     chooseFilter(_graphicQuality && (turned || !wholePixels || !gAlignedView));
     int width = toShort(x2 - x1), height = toShort(y2 - y1);
-    float scaleS = 1, scaleT = 1;
-    if (textureTarget == GL_TEXTURE_2D) {
-        scaleS = 1 / textureWidth;
-        scaleT = 1 / textureHeight;
-    }
-    float sLeft = (flipX ? x2 : x1) * scaleS, sRight = (flipX ? x1 : x2) * scaleS;
-    float tTop = (flipY ? y2 : y1) * scaleT, tBottom = (flipY ? y1 : y2) * scaleT;
+    auto [sLeft, tTop, sRight, tBottom] = sourceCorners(x1, y1, x2, y2, flipX, flipY);
     gl::Begin(GL_QUADS);
     gl::TexCoord2f(sLeft, tTop);
     gl::Vertex2i(left, top);
@@ -157,13 +164,7 @@ void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, 
     float centreX = left + halfWidth, centreY = top - halfHeight;
     float radians = angle * 0.017453292f;
     float c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
-    float scaleS = 1, scaleT = 1;
-    if (textureTarget == GL_TEXTURE_2D) {
-        scaleS = 1 / textureWidth;
-        scaleT = 1 / textureHeight;
-    }
-    float sLeft = (flipX ? x2 : x1) * scaleS, sRight = (flipX ? x1 : x2) * scaleS;
-    float tTop = (flipY ? y2 : y1) * scaleT, tBottom = (flipY ? y1 : y2) * scaleT;
+    auto [sLeft, tTop, sRight, tBottom] = sourceCorners(x1, y1, x2, y2, flipX, flipY);
     auto vertex = [&](float s0, float t0, float px, float py) {
         gl::TexCoord2f(s0, t0);
         gl::Vertex2f(centreX + c * px - s * py, centreY + s * px + c * py);
