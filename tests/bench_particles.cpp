@@ -61,7 +61,7 @@ void fillWave() {
         layer->segmentCount = 1;
         layer->segments[0] = KSegment{{}, 0, 0, 200, 0, 600, 300, 800, 300};
         for (sAlien& a : layer->aliens) {
-            const Flyer& f = kFlyers[n % std::size(kFlyers)];
+            const Flyer& f = kFlyers[l % std::size(kFlyers)]; // a layer is one kind, as in waves
             KGraphic* picture = alienPicture(f.frame);
             a = sAlien{};
             a.type = f.type, a.alive = 1, a.free = 1, a.state = 1, a.pathPos = 99999;
@@ -154,7 +154,8 @@ Busy& busy() {
 }
 
 // One whole game frame: background, ship, the level with its particles and aliens, the flip;
-// with a usual wave of two layers, and with all 32 layers full.
+// with a usual wave of two layers, the five that the busiest shipped level flies, and all 32
+// layers full (far more aliens than any level shows at once).
 void BM_Particles_FullFrame(benchmark::State& state) {
     Busy& b = busy();
     if (!b.ready) return state.SkipWithError("no display or no game data");
@@ -177,6 +178,7 @@ void BM_Particles_FullFrame(benchmark::State& state) {
 BENCHMARK(BM_Particles_FullFrame)
     ->ArgName("layers")
     ->Arg(2)
+    ->Arg(5)
     ->Arg(kMaxLayers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
