@@ -209,7 +209,7 @@ bool KInput::isPressed(EKeyboardLayout key) {
 }
 
 void KInput::waitForKeyRelease(EKeyboardLayout key) {
-    while (isPressed(key)) platform::current().sleepMicroseconds(kReleasePollMicroseconds);
+    while (isPressed(key)) platform::current().idle(kReleasePollMicroseconds);
 }
 
 bool KInput::joyEnable(char pad) {

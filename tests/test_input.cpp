@@ -86,16 +86,15 @@ TEST_F(InputTest, WaitForKeyReleaseReturnsAtOnceForAnUpKey) {
 }
 
 TEST_F(InputTest, WaitForKeyReleaseEndsWhenTheKeyGoesUp) {
+    // Scripted input changes only between frames: each idle look moves the script on, as time
+    // passing moves the player's hands.
     os->setScript({keys({kKeyP}), keys({kKeyP}), keys({kKeyP}), keys({})});
     int pumps = 0;
-    os->onPump = [&] {
-        // The user lets go a while later: every other look moves the script on.
-        if (++pumps % 2 == 0) os->advanceFrame();
-    };
+    os->onPump = [&] { pumps++; };
     KInput::waitForKeyRelease(KEY_P);
     EXPECT_EQ(os->frameIndex(), 3);
     EXPECT_FALSE(os->keyDown(kKeyP));
-    EXPECT_EQ(pumps, 6) << "the loop looks at live state each time and stops at the release";
+    EXPECT_EQ(pumps, 4) << "the loop looks at live state each time and stops at the release";
 }
 
 TEST_F(InputTest, PointerVisibilityFollowsTheCount) {

@@ -176,6 +176,30 @@ TEST(ReplayRecording, PlaybackAnswersWithWhatTheRecordedRunRead) {
     EXPECT_GT(recorded.values.size(), static_cast<size_t>(kFrames * 3));
 }
 
+// A wait for a key to be let go draws nothing; it still moves the recording on, so that both the
+// recorded run and its replay see the release.
+TEST(ReplayRecording, WaitingForAReleaseEndsFramesAndReplaysAlike) {
+    std::vector<InputFrame> script(6);
+    for (int f = 0; f < 4; f++)
+        script[static_cast<size_t>(f)].keys[testing_support::kKeySpace] = true;
+    auto waitAndCount = [](platform::Platform& os) {
+        int looks = 0;
+        while (os.keyDown(testing_support::kKeySpace)) {
+            looks++;
+            os.idle(10000);
+        }
+        os.swapBuffers();
+        return looks;
+    };
+    ScriptedPlatform source;
+    source.setScript(script);
+    RecordingPlatform recorder(source);
+    EXPECT_EQ(waitAndCount(recorder), 4);
+    recorder.finish();
+    ReplayPlatform player(recorder.replay());
+    EXPECT_EQ(waitAndCount(player), 4);
+}
+
 TEST(ReplayRecording, ARunThatGoesAnotherWayStillSeesTimePass) {
     Replay replay;
     replay.frames.resize(2);

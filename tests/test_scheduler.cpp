@@ -170,6 +170,22 @@ TEST_F(SchedulerTest, LevelEndRules) {
     EXPECT_FALSE(isLevelFinished()) << "a layer still to start holds the level";
 }
 
+// N and L together end a level at once, after N is let go; held over several frames of scripted or
+// recorded input the wait must see the release rather than hang.
+TEST_F(SchedulerTest, NAndLTogetherEndTheLevelOnceNIsLetGo) {
+    ASSERT_TRUE(
+        load(std::string("layer\ntrigger 600\n") + kPath + "alien 4 at 100 60 size 40 40\n"));
+    levelState.position = 0;
+    gCurrentAliensAlive = 9;
+    constexpr int kKeyN = 17, kKeyL = 15;
+    os->setScript({testing_support::inputFrame({kKeyN, kKeyL}, 0, 0),
+                   testing_support::inputFrame({kKeyN, kKeyL}, 0, 0),
+                   testing_support::inputFrame({kKeyN}, 0, 0),
+                   testing_support::inputFrame({}, 0, 0)});
+    EXPECT_TRUE(isLevelFinished());
+    EXPECT_EQ(os->frameIndex(), 3);
+}
+
 TEST_F(SchedulerTest, StoreKeepsThirtyTwoSurvivorsAndTurnsPathAliensIntoFlyers) {
     std::string source = "size 4 40 40\nlayer\n" + std::string(kPath) +
                          "row 4 at 100 60 step 10 0 count 32\nlayer\n" + kPath +

@@ -108,6 +108,10 @@ class Platform {
     // Sleeps until an event is pending or the time is up, whichever comes first; leaves the
     // event on the queue. The scripted twin moves on to its next input frame instead.
     virtual void waitForEvents(uint64_t maxMicroseconds) = 0;
+    // Lets time pass while the game waits for the player without drawing (a key to be let go).
+    // The scripted twins move on to their next input frame, where the player's hands may have
+    // moved; the real platform just sleeps.
+    virtual void idle(uint64_t microseconds) = 0;
 
     // Keyboard and mouse, read live.
     virtual bool keyDown(int physicalKey) = 0;

@@ -298,6 +298,12 @@ void RecordingPlatform::waitForEvents(uint64_t maxMicroseconds) {
     endFrame();
 }
 
+// An idle wait ends the frame, so the replay moves on where the recording did.
+void RecordingPlatform::idle(uint64_t us) {
+    source_.idle(us);
+    endFrame();
+}
+
 uint64_t RecordingPlatform::microseconds() {
     uint64_t now = source_.microseconds();
     if (!finished_) current_.clock.push_back(now);

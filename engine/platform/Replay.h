@@ -67,6 +67,7 @@ class RecordingPlatform final : public Platform {
     bool hasFocus() override { return focused_; }
     void pumpEvents() override;
     void waitForEvents(uint64_t maxMicroseconds) override;
+    void idle(uint64_t us) override;
     bool pollEvent(Event& event) override;
     bool keyDown(int physicalKey) override;
     MouseState mouse() override { return current_.mouse; }
@@ -139,6 +140,7 @@ class ReplayPlatform final : public Platform {
     bool hasFocus() override { return inner_.hasFocus(); }
     void pumpEvents() override { inner_.pumpEvents(); }
     void waitForEvents(uint64_t maxMicroseconds) override { inner_.waitForEvents(maxMicroseconds); }
+    void idle(uint64_t us) override { inner_.idle(us); }
     bool pollEvent(Event& event) override { return inner_.pollEvent(event); }
     bool keyDown(int physicalKey) override { return inner_.keyDown(physicalKey); }
     MouseState mouse() override { return inner_.mouse(); }

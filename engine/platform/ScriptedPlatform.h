@@ -86,6 +86,7 @@ class ScriptedPlatform final : public Platform {
     // Moves on to the next input frame unless events are still pending (the clock advances by
     // the frame step, not by the wait).
     void waitForEvents(uint64_t maxMicroseconds) override;
+    void idle(uint64_t) override { advanceFrame(); }
 
     bool keyDown(int physicalKey) override;
     MouseState mouse() override { return mouse_; }

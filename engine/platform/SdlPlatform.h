@@ -31,6 +31,7 @@ class SdlPlatform final : public Platform {
     void pumpEvents() override;
     bool pollEvent(Event& event) override;
     void waitForEvents(uint64_t maxMicroseconds) override;
+    void idle(uint64_t us) override { sleepMicroseconds(us); }
 
     bool keyDown(int physicalKey) override;
     MouseState mouse() override;
