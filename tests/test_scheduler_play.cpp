@@ -10,11 +10,15 @@
 #include "game/Game.h"
 #include "game/Preferences.h"
 #include "game/SoundRegistry.h"
+#include "ship/CShip.h"
+#include "support/AllocationCounter.h"
 #include "support/GameFixture.h"
 #include "support/GlTest.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -114,6 +118,39 @@ TEST_F(LevelPlayTest, FirstLevelOfSceneOneEagle) {
     EXPECT_EQ(playLog.screenshots.size(), 5u);
     for (const auto& [state, frame] : playLog.firstFrameInState)
         std::printf("state %d first seen at frame %d\n", state, frame);
+}
+
+// A stretch of play in one level — aliens entering, diving and firing, the ship steering and
+// shooting, explosions — takes nothing from the heap: every pool is fixed.
+TEST_F(LevelPlayTest, PlayAllocatesNothingFrameByFrame) {
+    std::vector<platform::InputFrame> script;
+    for (int f = 0; f < 1500; f++) {
+        int steer = (f / 60) % 2 ? testing_support::kKeyLeft : testing_support::kKeyRight;
+        std::initializer_list<int> held = {steer, testing_support::kKeySpace};
+        std::initializer_list<int> steering = {steer};
+        script.push_back(testing_support::inputFrame(f % 25 < 3 ? held : steering, 400, 300));
+    }
+    os->setScript(script);
+    playLog.lastFrame = 1500;
+    static uint64_t allocated;
+    static int countedFrames, bestScore;
+    allocated = 0, countedFrames = 0, bestScore = 0;
+    // The frame's own allocations are counted from one hook call to the next; the watching in
+    // between is the test's, not the game's.
+    gGameFrameHook = [] {
+        if (playLog.frame > 300) {
+            allocated += testing_support::stopCountingAllocations();
+            countedFrames++;
+        }
+        LevelPlayTest::current->watchFrame();
+        bestScore = std::max(bestScore, mainShip->score);
+        if (playLog.frame >= 300 && gCurrentLevel == 1) testing_support::startCountingAllocations();
+    };
+    doGame(1);
+    testing_support::stopCountingAllocations();
+    EXPECT_GT(countedFrames, 1000);
+    EXPECT_EQ(allocated, 0u) << "over " << countedFrames << " frames of play";
+    EXPECT_GT(bestScore, 0) << "the ship's shots found aliens";
 }
 
 } // namespace
