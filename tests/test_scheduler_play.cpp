@@ -123,6 +123,8 @@ TEST_F(LevelPlayTest, FirstLevelOfSceneOneEagle) {
 // A stretch of play in one level — aliens entering, diving and firing, the ship steering and
 // shooting, explosions — takes nothing from the heap: every pool is fixed.
 TEST_F(LevelPlayTest, PlayAllocatesNothingFrameByFrame) {
+    if (!testing_support::allocationsCanBeCounted())
+        GTEST_SKIP() << "allocator owned by the sanitizer";
     std::vector<platform::InputFrame> script;
     for (int f = 0; f < 1500; f++) {
         int steer = (f / 60) % 2 ? testing_support::kKeyLeft : testing_support::kKeyRight;

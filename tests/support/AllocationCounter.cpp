@@ -1,7 +1,8 @@
 // Replaces the global allocation functions of the test program with counting ones over malloc.
 // The array and nothrow forms reach these through the library's defaults. Only the program's own
 // allocations count: the GL driver compiles shaders (in C++) whenever it meets a new state, and
-// that is the driver's business, not the game's.
+// that is the driver's business, not the game's. Under the address sanitizer the allocator is the
+// sanitizer's own and nothing is replaced: its leak check does not survive the stack walks.
 #include "support/AllocationCounter.h"
 
 #include <atomic>
@@ -17,6 +18,8 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<uint64_t> allocations{0};
+
+#ifndef __SANITIZE_ADDRESS__
 
 // Whether the code that asked for memory (past this function, allocate and operator new, and past
 // the C++ standard library) is the test program's own.
@@ -55,7 +58,10 @@ std::atomic<uint64_t> allocations{0};
     return block;
 }
 
+#endif
 } // namespace
+
+#ifndef __SANITIZE_ADDRESS__
 
 // The empty asm after each call keeps it from becoming a jump, so that these functions keep their
 // place on the stack that calledByTheProgram reads.
@@ -82,7 +88,17 @@ void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
     std::free(block);
 }
 
+#endif
+
 namespace testing_support {
+
+bool allocationsCanBeCounted() {
+#ifdef __SANITIZE_ADDRESS__
+    return false;
+#else
+    return true;
+#endif
+}
 
 void startCountingAllocations() {
     allocations = 0;

@@ -6,6 +6,8 @@
 
 namespace testing_support {
 
+// False in sanitizer builds, where the allocator is not ours to replace.
+bool allocationsCanBeCounted();
 void startCountingAllocations();
 // Allocations since startCountingAllocations; counting stops.
 uint64_t stopCountingAllocations();
