@@ -1,5 +1,5 @@
 // The particle system: its pictures, the pools and their adds, flames and sparks, the immediate
-// glints and the join points of the beams, snakes and bonuses.
+// glints and the join points of the bonuses.
 #include "ship/CParticles.h"
 
 #include "engine/KGraphic.h"
@@ -95,6 +95,7 @@ void CParticles::reset() {
     for (sFlame& f : flames) f = sFlame{};
     for (sExplosion& e : explosions) e = sExplosion{};
     for (sennemyBullet& b : bullets) b = sennemyBullet{};
+    for (sSnake& snake : snakes) snake = sSnake{};
     explosionCount = 0;
 }
 
@@ -235,12 +236,6 @@ void CParticles::animateSparks() {
 // Join point: the bonus items arrive with the bonuses.
 void CParticles::doMouseBonus() {}
 
-// Join point: snakes arrive with the beams, lasers and snakes.
-void CParticles::doSnake(long) {}
-
-// Join point: snakes arrive with the beams, lasers and snakes.
-void CParticles::addSnake() {}
-
 // Join point: the bonus items arrive with the bonuses.
 void CParticles::doMouseBonusShadow() {}
 
@@ -252,9 +247,3 @@ void CParticles::addBonus(float, float) {}
 
 // Join point: bonus items dropped by destroyed aliens arrive with the bonuses.
 void CParticles::addMouseBonus(sAlien*) {}
-
-// Join point: the capture beam arrives with the beams, lasers and snakes.
-void CParticles::animateBeam(sAlien*) {}
-
-// Join point: the laser boss's red lasers arrive with the beams, lasers and snakes.
-void CParticles::megaLaserRed(sAlien*, float, float, float) {}

@@ -33,6 +33,18 @@ struct sFlame {
     long kind;
 };
 
+// One snake: a body of sprites spread along a swaying quadratic curve between `tailT` and
+// `headT` (curve parameters), sliding toward the curve's end below the screen.
+struct sSnake {
+    bool active;
+    float headCounter; // frames x 4 since birth; below 200 the head is open and may spit
+    float length, tailT, headT;
+    float wavePhase, waveStep;
+    float startX, startY, ctrlX, ctrlY, endX, endY;
+    float lastSegment; // index of the last segment written this frame, -1 for none
+    float segX[150], segY[150], segAngle[150];
+};
+
 // A rectangle of the particle sprite sheet, or a hit box relative to a bullet's corner.
 struct SheetRect {
     float left, top, right, bottom;
@@ -77,8 +89,13 @@ class CParticles {
     void sparkRed(float x, float y, float size);
     // Bonus items: moved, drawn and collected first thing in animateTop.
     void doMouseBonus();
+    // Hostile beams: one frame of a carrier's capture beam, of a vertical laser whose top-left
+    // corner is (x, y), of a boss's red charge-and-burst emitter `which` (0 or 1), and of the
+    // elephant's two laser lines.
     void animateBeam(sAlien* carrier);
+    void megaLaser(float x, float y);
     void megaLaserRed(sAlien* boss, float x, float y, float which);
+    void elephantLaser1(sAlien* boss);
 
     // Ship test of one enemy bullet against the ship and the docked second ship; the hit
     // rectangle is relative to the bullet's top-left corner.
@@ -94,8 +111,14 @@ class CParticles {
     sSpark sparks[400]{};
     sExplosion explosions[400]{};
     sFlame flames[400]{};
+    sSnake snakes[5]{};
 
   private:
+    // Snake frame steps: false when the snake has left the screen.
+    bool sampleSnake(sSnake& s);
+    void layEggs(const sSnake& s);
+    void drawSnakeBody(const sSnake& s, bool openHead);
+    void spit(const sSnake& s);
     void animateFlames();
     void animateSparks();
     void animateBullet(sennemyBullet& b);

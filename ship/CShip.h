@@ -83,6 +83,8 @@ class CShip {
     float beingBeamed(sAlien* carrier);
     void generateExplosion(sAlien* alien);
     void explosionShip(bool second);
+    // The docked second ship is gone: one ship again, nothing held or being rescued.
+    void loseSecondShip();
 
     float scrollSpeed{};
     sTruxtonBeam truxtonBeams[10]{};
@@ -123,7 +125,6 @@ class CShip {
     sShipShot miniLasers[8]{};
 
   private:
-    void loseSecondShip();
     void destroyAlien(sAlien* alien);
     bool carrierRescue(sAlien* alien, sShipShot& shot);
     void collideBody(sAlien* alien);
