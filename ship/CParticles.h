@@ -117,7 +117,7 @@ class CParticles {
     // Snake frame steps: false when the snake has left the screen.
     bool sampleSnake(sSnake& s);
     void layEggs(const sSnake& s);
-    void drawSnakeBody(const sSnake& s, bool openHead);
+    void drawSnakeBody(const sSnake& s, bool shadow, bool openHead);
     void spit(const sSnake& s);
     void animateFlames();
     void animateSparks();

@@ -227,14 +227,12 @@ void CParticles::doSnake(long index) {
     if (surface) surface->setAlphaMode(true);
     if (!water) {
         KGraphic::setWorldView(-37, 12, 0, 1, false);
-        KGraphic::setColor(0, 0, 0, 0.2f);
-        drawSnakeBody(s, false);
+        drawSnakeBody(s, true, false);
     }
-    KGraphic::setColor(1, 1, 1, 1);
     KGraphic::setDefaultWorldView();
     s.headCounter += 4;
     bool open = s.headCounter < 200;
-    drawSnakeBody(s, open);
+    drawSnakeBody(s, false, open);
     if (open) spit(s);
     if (surface) surface->setAlphaMode(false);
 }
@@ -277,14 +275,19 @@ void CParticles::layEggs(const sSnake& s) {
     }
 }
 
-void CParticles::drawSnakeBody(const sSnake& s, bool openHead) {
+// Tail, body from the head end back, then the head. A shadow sets its colour before every
+// sprite, since each turned blit leaves the colour white again.
+void CParticles::drawSnakeBody(const sSnake& s, bool shadow, bool openHead) {
     int last = int(s.lastSegment);
     if (last < 0) return;
-    drawFx(kSnakeTail, s.segX[0], s.segY[0], s.segAngle[0], 1, 1);
-    for (int i = last - 1; i >= 1; i--)
-        drawFx(kSnakeBody, s.segX[i], s.segY[i], s.segAngle[i], 1, 1);
-    drawFx(openHead ? kSnakeHeadOpen : kSnakeHeadClosed, s.segX[last], s.segY[last],
-           s.segAngle[last], 1, 1);
+    auto draw = [&](const SheetRect& sprite, int i) {
+        if (shadow) KGraphic::setColor(0, 0, 0, 0.2f);
+        drawFx(sprite, s.segX[i], s.segY[i], s.segAngle[i], 1, 1);
+    };
+    draw(kSnakeTail, 0);
+    for (int i = last - 1; i >= 1; i--) draw(kSnakeBody, i);
+    draw(openHead ? kSnakeHeadOpen : kSnakeHeadClosed, last);
+    KGraphic::setColor(1, 1, 1, 1);
 }
 
 void CParticles::spit(const sSnake& s) {
