@@ -3,6 +3,7 @@
 
 #include "aliens/WaveScheduler.h"
 #include "game/Game.h"
+#include "ship/CParticles.h"
 #include "ship/CShip.h"
 
 #include <cstring>
@@ -52,6 +53,14 @@ void addAliens(Digest& digest) {
     for (const sAlien& alien : transfereredAliens.aliens) addAlien(digest, alien);
 }
 
+// The rewards still to come: falling bonus items and praise messages that are paying out.
+void addRewards(Digest& digest, const CParticles& particles) {
+    for (const sMouseBonus& item : particles.mouseBonuses)
+        digest.add(item.alive).add(item.kind).add(item.x).add(item.y);
+    for (const sCoolMessage& m : particles.coolMessages)
+        digest.add(m.x).add(m.y).add(m.life).add(m.message);
+}
+
 } // namespace
 
 uint64_t gameStateHash() {
@@ -65,5 +74,6 @@ uint64_t gameStateHash() {
     digest.add(gscrpeed).add(messageX).add(messageSpeed).add(messageTimer).text(coolMessage);
     digest.add(gDifficulty).add(gDifficultyReal).add(difficulty);
     addAliens(digest);
+    if (cparticles) addRewards(digest, *cparticles);
     return digest.value();
 }
