@@ -3,6 +3,7 @@
 
 #include "aliens/WaveScheduler.h"
 #include "game/Game.h"
+#include "ship/CParticles.h"
 #include "ship/CShip.h"
 
 #include <cstring>
@@ -52,6 +53,20 @@ void addAliens(Digest& digest) {
     for (const sAlien& alien : transfereredAliens.aliens) addAlien(digest, alien);
 }
 
+// The rewards still to come: falling bonus items and praise messages that are paying out.
+void addRewards(Digest& digest, const CParticles& particles) {
+    for (const sMouseBonus& item : particles.mouseBonuses)
+        digest.add(item.alive).add(item.kind).add(item.x).add(item.y);
+    for (const sCoolMessage& m : particles.coolMessages)
+        digest.add(m.x).add(m.y).add(m.life).add(m.message);
+}
+
+// Snakes: where each is on its curve decides where it lays and spits.
+void addSnakes(Digest& digest, const CParticles& particles) {
+    for (const sSnake& s : particles.snakes)
+        digest.add(s.active).add(s.tailT).add(s.startX).add(s.ctrlX).add(s.endX).add(s.waveStep);
+}
+
 } // namespace
 
 uint64_t gameStateHash() {
@@ -65,5 +80,9 @@ uint64_t gameStateHash() {
     digest.add(gscrpeed).add(messageX).add(messageSpeed).add(messageTimer).text(coolMessage);
     digest.add(gDifficulty).add(gDifficultyReal).add(difficulty);
     addAliens(digest);
+    if (cparticles) {
+        addRewards(digest, *cparticles);
+        addSnakes(digest, *cparticles);
+    }
     return digest.value();
 }

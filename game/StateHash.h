@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-// Hash of the ship, the background and the game globals (0 when no game runs).
+// Hash of the ship, the background, the game globals, the aliens, and the bonus items and praise
+// messages still under way (0 when no game runs).
 uint64_t gameStateHash();

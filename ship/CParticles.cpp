@@ -1,5 +1,5 @@
-// The particle system: its pictures, the pools and their adds, flames and sparks, the immediate
-// glints and the join points of the bonuses.
+// The particle system: its pictures, the pools and their adds, flames and sparks, and the
+// immediate glints.
 #include "ship/CParticles.h"
 
 #include "engine/KGraphic.h"
@@ -61,12 +61,11 @@ template <typename T, size_t N> T* freeSlot(T (&pool)[N]) {
     return nullptr;
 }
 
-// A screen position as a blit takes it, held within 16 bits.
-short screenCoord(float v) {
+} // namespace
+
+short CParticles::screenCoord(float v) {
     return std::isfinite(v) ? short(std::clamp(v, -32768.0f, 32767.0f)) : short(0);
 }
-
-} // namespace
 
 CParticles::CParticles() {
     for (int i = 0; i < 8; i++) {
@@ -96,6 +95,8 @@ void CParticles::reset() {
     for (sExplosion& e : explosions) e = sExplosion{};
     for (sennemyBullet& b : bullets) b = sennemyBullet{};
     for (sSnake& snake : snakes) snake = sSnake{};
+    for (sCoolMessage& m : coolMessages) m = sCoolMessage{};
+    for (sMouseBonus& item : mouseBonuses) item = sMouseBonus{};
     explosionCount = 0;
 }
 
@@ -233,17 +234,3 @@ void CParticles::animateSparks() {
     }
 }
 
-// Join point: the bonus items arrive with the bonuses.
-void CParticles::doMouseBonus() {}
-
-// Join point: the bonus items arrive with the bonuses.
-void CParticles::doMouseBonusShadow() {}
-
-// Join point: praise messages arrive with the bonuses and cool messages.
-void CParticles::animateCoolMessages() {}
-
-// Join point: praise messages arrive with the bonuses and cool messages.
-void CParticles::addBonus(float, float) {}
-
-// Join point: bonus items dropped by destroyed aliens arrive with the bonuses.
-void CParticles::addMouseBonus(sAlien*) {}

@@ -50,8 +50,27 @@ struct SheetRect {
     float left, top, right, bottom;
 };
 
+// An item dropped by the mouse alien: it falls until the ship collects it or it leaves the
+// screen. A slot is free while `alive` is 0 or below.
+struct sMouseBonus {
+    float alive;
+    long kind;  // index into bonusImages
+    float x, y; // top-left corner
+};
+
+// A word of praise for a line shot down to the last alien: it pays out points and energy while
+// `life` is above 0, and shows, fading, once `life` has fallen to 0.9.
+struct sCoolMessage {
+    float x, y;
+    float spare[2]; // cleared, never used
+    float life;
+    long message; // index into bonusMessages
+};
+
 // Bonus kinds of a dropped item, drawn by entry rand() % 50; filled by the ship's constructor.
 extern int bonustable[50];
+// The words of praise, chosen by rand() % 14.
+extern const char* const bonusMessages[14];
 
 class CParticles {
   public:
@@ -76,10 +95,13 @@ class CParticles {
     void animate();
     void shadowBullets();
     void animateTop();
-    void doMouseBonusShadow();
-    void animateCoolMessages();
-    void addBonus(float x, float y);
+    // Bonus items: an item dropped where the alien died, and the items' shadows, drawn before
+    // the aliens.
     void addMouseBonus(sAlien* alien);
+    void doMouseBonusShadow();
+    // Praise messages: one started at (x, y); aged, paid out and drawn after animateTop.
+    void addBonus(float x, float y);
+    void animateCoolMessages();
     void add(float x, float y, float dx, float dy, long kind);
     void addExplo(float x, float y, long kind);
     void addFlame(float x, float y, float angle, long kind);
@@ -107,6 +129,8 @@ class CParticles {
     // waits while it is above 0.
     int explosionCount = 0;
     sennemyBullet bullets[300]{};
+    sCoolMessage coolMessages[10]{};
+    sMouseBonus mouseBonuses[10]{};
     KGraphic* bonusImages[10]{}; // bonus item pictures, 8 used; owned
     sSpark sparks[400]{};
     sExplosion explosions[400]{};
@@ -126,9 +150,19 @@ class CParticles {
     bool ageEgg(sennemyBullet& b);
     bool ageDrifter(sennemyBullet& b);
     void popBullet(const sennemyBullet& b);
+    // One falling item moved, drawn and, when it touches the ship, collected.
+    void animateMouseBonus(sMouseBonus& item);
+    void applyBonus(long kind);
+    void smartBomb();
+    void electroShock();
+    void killEnemyBullets();
+    // The picture of a bonus kind, or null for a kind without one.
+    KGraphic* bonusImage(long kind) const;
     void animateExplosion(sExplosion& e);
     void glint(float x, float y, float size, bool red);
     // The sheet's rectangle drawn at (x, y), plain or turned, zoomed and faded.
     void draw(const SheetRect& r, float x, float y);
     void drawFx(const SheetRect& r, float x, float y, float angle, float zoom, float alpha);
+    // A screen position as a blit takes it, held within 16 bits.
+    static short screenCoord(float v);
 };
