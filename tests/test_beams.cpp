@@ -16,24 +16,16 @@
 
 namespace {
 
-class BeamsTest : public testing_support::ScriptedTest {
+class BeamsTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         resetAlienLife();
         gDifficulty = gDifficultyReal = 100000; // no alien fire in the way
         p = cparticles;
         ship = mainShip;
         ship->energy = 50;
         std::srand(7);
-    }
-    void TearDown() override {
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
     }
     // A carrier low on the screen whose beam centre (x + 30) is at 410, over a ship centred there.
     static sAlien carrier() {

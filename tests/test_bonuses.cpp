@@ -17,22 +17,14 @@
 
 namespace {
 
-class BonusTest : public testing_support::ScriptedTest {
+class BonusTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         mainShip->x = 400, mainShip->y = 430; // body (410, 440)-(436, 490)
         mainShip->energy = 50;
         p = cparticles;
         ASSERT_GT(itemWidth(), 0) << "the bonus pictures are loaded";
-    }
-    void TearDown() override {
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
     }
 
     // Every bonus picture has the same size.

@@ -16,21 +16,13 @@
 
 namespace {
 
-class ParticlesTest : public testing_support::ScriptedTest {
+class ParticlesTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         mainShip->x = 400, mainShip->y = 430; // body (410, 440)-(436, 490)
         mainShip->energy = 50;
         p = cparticles;
-    }
-    void TearDown() override {
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
     }
     template <typename T, size_t N> static int live(const T (&pool)[N]) {
         return int(std::count_if(pool, pool + N, [](const T& item) { return item.life > 0; }));

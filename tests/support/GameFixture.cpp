@@ -1,6 +1,7 @@
 // Game test support: clean globals, and the ship and particle system as the game loop makes them.
 #include "support/GameFixture.h"
 
+#include "aliens/WaveScheduler.h"
 #include "engine/KMiscTools.h"
 #include "engine/KText.h"
 #include "game/Game.h"
@@ -34,6 +35,19 @@ platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int
     frame.mouse.y = mouseY;
     frame.mouse.left = leftButton;
     return frame;
+}
+
+void ShipGameTest::SetUp() {
+    ScriptedTest::SetUp();
+    resetGame();
+    makeShip(1);
+    resetWaveScheduler();
+}
+
+void ShipGameTest::TearDown() {
+    resetWaveScheduler();
+    resetGame();
+    ScriptedTest::TearDown();
 }
 
 } // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/platform/ScriptedPlatform.h"
+#include "support/TestPlatform.h"
 
 #include <initializer_list>
 
@@ -18,5 +19,13 @@ void makeShip(short style);
 // One scripted input frame holding the given keys (HID usage codes) and the mouse.
 platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int mouseY,
                                 bool leftButton = false);
+
+// A scripted platform with a fresh particle system and a keyboard-steered ship, and an empty
+// wave; everything is cleaned up again after the test.
+class ShipGameTest : public ScriptedTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 } // namespace testing_support
