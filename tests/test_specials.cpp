@@ -3,6 +3,7 @@
 #include "aliens/AlienFire.h"
 #include "aliens/AlienGraphics.h"
 #include "aliens/AlienLife.h"
+#include "aliens/Kamikaze.h"
 #include "aliens/Specials.h"
 #include "aliens/WaveScheduler.h"
 #include "aliens/WaveSource.h"
@@ -43,6 +44,8 @@ class SpecialsTest : public testing_support::ScriptedTest {
         std::srand(11);
     }
     void TearDown() override {
+        for (CKamikaze& k : kamikazeStorage) k.clearRenderedSpline();
+        gKamikazeCount = 0;
         resetWaveScheduler();
         testing_support::resetGame();
         ScriptedTest::TearDown();
@@ -600,6 +603,46 @@ TEST_F(SpecialsTest, ATurretIsCalledInOnlyWhereTheWaveRunsIt) {
         for (int s = 0; s < 32; s++) turrets += alienWave.getPtrAlien(l, s)->type == 8;
     EXPECT_EQ(turrets, 1);
     EXPECT_EQ(alienWave.getPtrAlien(2, 0)->type, before.type);
+}
+
+// Through the level's own frames, with the boss losing a life point in every frame it can be
+// hurt and each called-in turret shot down once it settles, a whole fight runs to its last
+// phase: the elephant's through its dive back into view, the shark's from its entry on the path.
+TEST_F(SpecialsTest, AWholeFightRunsToItsLastPhaseInTheLevel) {
+    std::vector<uint8_t> path;
+    std::string error;
+    ASSERT_TRUE(wavesource::compilePath("segment 0 0  0 100  100 200  0 300\n", path, error));
+    kamikazeStorage[0].loadFromMemory(path.data(), path.size());
+    gKamikazeCount = 1;
+    difficulty[0] = 2;
+    struct Case {
+        int type;
+        float life;
+        std::vector<int> stages; // the elephant's phases, or the shark's life bands
+    } cases[] = {{22, 2000, {1000, 900, 800, 700, 600, 599, 590, 500, 300}},
+                 {25, 3000, {2500, 2000, 1700, 1650}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        alienLifePoints[c.type] = int32_t(c.life);
+        loadWave("layer\ntrigger 500\nsegment 790 300  600 300  500 300  400 300\nalien " +
+                 std::to_string(c.type) + " at 400 100 size 150 150\nempty\n");
+        sAlien* a = alienWave.getPtrAlien(0, 0);
+        auto stage = [&] {
+            if (c.type == 22) return int(a->phase);
+            return a->life >= 2500 ? 2500 : a->life > 2000 ? 2000 : a->life > 1700 ? 1700 : 1650;
+        };
+        std::vector<int> stages{stage()};
+        for (int frame = 0; frame < 30000 && stages.back() != c.stages.back() && a->alive == 1;
+             frame++) {
+            mainShip->energy = 100;
+            doLevel(0);
+            if (a->alpha >= 1 && a->state == 3 && a->life > 1) a->life -= 1;
+            if (sAlien* turret = findAlien(8); turret && turret->state != 0) turret->alive = 0;
+            if (stage() != stages.back()) stages.push_back(stage());
+        }
+        EXPECT_EQ(stages, c.stages);
+        EXPECT_EQ(a->alive, 1);
+    }
 }
 
 } // namespace
