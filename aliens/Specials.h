@@ -3,5 +3,11 @@
 
 struct sAlien;
 
-// One frame of the special behaviour of an alien in state 3.
+// One frame of the special behaviour of an alien in state 3; types without one do nothing.
 void doSpecial(sAlien* alien);
+// The shark boss (type 25): its rule follows its remaining life.
+void doSquale(sAlien* alien);
+// Calls a turret boss (type 8) into the first free wave slot that the scheduler runs.
+void addBoss1();
+// The counters shared by the special behaviours back to their start-of-run values (tests).
+void resetSpecials();

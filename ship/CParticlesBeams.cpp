@@ -156,7 +156,9 @@ void CParticles::megaLaserRed(sAlien* boss, float x, float y, float which) {
         int eggY = std::rand() % 30;
         addEBullet(boss->x + 30 + float(eggX), boss->y + 60 + float(eggY), 0, 0, 8);
     }
-    if (which != 1) return;
+    // The second emitter ends the burst; before the charge is full both only glint, or the
+    // boss could never charge past its first frame.
+    if (which != 1 || boss->alpha <= 1.4f) return;
     boss->alpha = 0;
     boss->param = 1;
     boss->targetX = float(std::rand() % 660);

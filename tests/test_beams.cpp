@@ -161,6 +161,9 @@ TEST_F(BeamsTest, RedEmittersBurstOnceChargedAndThenSendTheBossOn) {
     p->megaLaserRed(&boss, 235, 145, 0);
     EXPECT_EQ(liveBullets(12), 0) << "not charged yet";
     EXPECT_EQ(boss.alpha, 1.0f) << "only the second emitter ends the charge";
+    p->megaLaserRed(&boss, 272, 145, 1);
+    EXPECT_EQ(boss.alpha, 1.0f) << "and only once the charge has burst";
+    EXPECT_EQ(boss.angle, 0);
 
     boss.alpha = 1.5f;
     p->megaLaserRed(&boss, 235, 145, 0);
