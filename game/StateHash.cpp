@@ -1,6 +1,8 @@
 // The game state digest: FNV-1a over the values that make one game differ from another.
 #include "game/StateHash.h"
 
+#include "aliens/SpecialsShared.h"
+
 #include "aliens/WaveScheduler.h"
 #include "game/Game.h"
 #include "ship/CParticles.h"
@@ -79,6 +81,7 @@ uint64_t gameStateHash() {
     digest.add(gCurrentLevel).add(gGameFinished).add(gEarthQuakeIntensity).add(gbackground);
     digest.add(gscrpeed).add(messageX).add(messageSpeed).add(messageTimer).text(coolMessage);
     digest.add(gDifficulty).add(gDifficultyReal).add(difficulty);
+    digest.add(specials::specialTimer).add(specials::burstCount).add(specials::bounceCount);
     addAliens(digest);
     if (cparticles) {
         addRewards(digest, *cparticles);
