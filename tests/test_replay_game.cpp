@@ -8,12 +8,14 @@
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
 #include "game/Entry.h"
+#include "game/Preferences.h"
 #include "game/Replays.h"
 #include "game/SoundRegistry.h"
 #include "support/GameFixture.h"
 #include "support/TestPlatform.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 using platform::Replay;
@@ -73,7 +75,17 @@ TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
 // was altered reaches another one.
 TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     platform::ScriptedPlatform source;
+    // Through the menu (play once the logo is in) and the style screen (eagle, on the left)
+    // first: those frames are part of the recording too.
     std::vector<platform::InputFrame> script;
+    auto hold = [&](int count, std::initializer_list<int> keys, int x, int y) {
+        for (int i = 0; i < count; i++) script.push_back(testing_support::inputFrame(keys, x, y));
+    };
+    hold(40, {}, 400, 300);
+    hold(1, {testing_support::kKeyReturn}, 400, 300);
+    hold(60, {}, 100, 300);
+    hold(1, {testing_support::kKeyReturn}, 100, 300);
+    const uint32_t menuFrames = static_cast<uint32_t>(script.size());
     for (int f = 0; f < 600; f++) {
         int key = (f / 40) % 3 == 0 ? testing_support::kKeyRight : testing_support::kKeyLeft;
         script.push_back(
@@ -88,7 +100,8 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     recorder.finish();
     platform::install(nullptr);
     Replay recorded = recorder.replay();
-    ASSERT_GE(recorded.hashFrame, 590u);
+    ASSERT_GE(recorded.hashFrame, menuFrames + 590u);
+    EXPECT_EQ(preferences.gameStyle, 1);
 
     testing_support::resetGame();
     resetWaveScheduler();
@@ -96,7 +109,7 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     EXPECT_EQ(play(recorded), recorded.stateHash);
 
     Replay altered = recorded;
-    altered.frames[580].keys.flip(testing_support::kKeyUp);
+    altered.frames[menuFrames + 580].keys.flip(testing_support::kKeyUp);
     testing_support::resetGame();
     resetWaveScheduler();
     KWindow::resetForTests();
