@@ -308,6 +308,54 @@ TEST_F(MenuTest, ClosingTheWindowEndsEveryScreen) {
     }
 }
 
+// With the gamepad chosen, its D-pad moves through the items and the styles and its buttons 0
+// and 1 confirm.
+TEST_F(MenuTest, GamepadChoosesItemsAndStyle) {
+    platform::JoystickInfo pad;
+    pad.instanceId = 7;
+    pad.gameController = true;
+    pad.axes = 6;
+    pad.buttons = 15;
+    os->addJoystick(pad);
+    isGamePad = true;
+    const int up = 11, down = 12, right = 14; // D-pad buttons of a controller
+    std::vector<InputFrame> script = frames(kSettled);
+    auto padButton = [&](int button) {
+        for (int value : {1, 0}) {
+            InputFrame frame = inputFrame({}, 0, 0);
+            frame.events.push_back(
+                platform::Event{platform::EventKind::PadButton, 0, 0, 7, button, value});
+            script.push_back(frame);
+            append(script, frames(2));
+        }
+    };
+    padButton(down);
+    padButton(up);
+    padButton(up); // play, options, play, quit
+    padButton(down);
+    std::map<int, int32_t> seen;
+    int chosen = static_cast<int>(script.size());
+    padButton(0);
+    append(script, frames(60));
+    padButton(right);
+    padButton(1);
+    append(script, frames(30));
+    os->setScript(script);
+    bool inGame = false;
+    os->onPump = [&] {
+        seen[os->frameIndex()] = gCurrentMenu;
+        inGame = inGame || mainShip != nullptr;
+    };
+    runGame();
+    // Each press lasts three frames and moves once.
+    EXPECT_EQ(seen[kSettled + 2], 2) << "down";
+    EXPECT_EQ(seen[kSettled + 8], 1) << "up";
+    EXPECT_EQ(seen[kSettled + 14], 3) << "up from play wraps";
+    EXPECT_EQ(seen[chosen - 1], 1) << "down from quit wraps";
+    EXPECT_EQ(preferences.gameStyle, 2) << "the pointer's move to x 0 chose eagle, then right";
+    EXPECT_TRUE(inGame);
+}
+
 // Play leads through the style screen (the pointer's first move there picks eagle, Right then
 // tiger) into a game of that style.
 TEST_F(MenuTest, PlayLeadsThroughTheStyleScreenIntoAGame) {
