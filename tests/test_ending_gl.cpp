@@ -1,7 +1,9 @@
 // The ending as the player sees it: the last frame fading to black, the chosen style's picture
 // with the congratulations text, held fire not skipping it, and a closing window ending it.
+#include "aliens/AlienWave.h"
 #include "engine/KGraphic.h"
 #include "engine/KWindow.h"
+#include "engine/platform/Files.h"
 #include "game/Ending.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
@@ -124,6 +126,52 @@ TEST_F(Ending, HeldFireDoesNotSkipTheEnding) {
         {press - 2,
          [&] { EXPECT_TRUE(near(pixel(400, 300), kStyleColours[1], 3)) << pixel(400, 300); }}};
     EXPECT_EQ(run(2, script, checks), press + 1);
+}
+
+// A one-level game from the menu: the level's title leaves, the game is finished, the ending
+// shows, and the press that ends it is not taken by the title menu that follows.
+TEST_F(Ending, LastLevelLeadsToTheEndingAndBackToTheMenu) {
+    auto wave = std::make_unique<CAlienWave>();
+    wave->setHeader(480, "Last", 0);
+    std::vector<uint8_t> bytes(kWaveFileSize);
+    wave->encode(bytes.data());
+    ASSERT_TRUE(platform::writeFileAtomically(data.path() + "/data/quiet.wave", bytes.data(),
+                                              bytes.size()));
+    std::vector<InputFrame> script = frames(40);
+    append(script, frames(1, {testing_support::kKeyReturn}));
+    append(script, frames(60));
+    append(script, frames(1, {testing_support::kKeyReturn}));
+    append(script, frames(100));
+    os->setScript(script);
+    // Idle frames are fed while the game runs; once the ending has shown for 20 frames, fire is
+    // held for 40 frames (longer than the menu's fade-in), 60 idle frames follow, and the end of
+    // the script closes the window.
+    int fed = static_cast<int>(script.size());
+    int endingFrame = -1;
+    bool pressed = false;
+    std::vector<InputFrame> press = frames(40, {testing_support::kKeySpace});
+    append(press, frames(60));
+    os->onPump = [&] {
+        int now = os->frameIndex();
+        if (endingFrame < 0 && std::string(lastMusicPath()).find("congrats") != std::string::npos)
+            endingFrame = now;
+        if (pressed || fed - now > 5 || now > 5000) return;
+        pressed = endingFrame >= 0 && now > endingFrame + 20;
+        for (const InputFrame& f : pressed ? press : frames(50)) {
+            os->appendFrame(f);
+            fed++;
+        }
+    };
+    doMenu();
+    os->onPump = nullptr;
+    ASSERT_GT(endingFrame, 0) << "the ending ran";
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(mainShip, nullptr);
+    EXPECT_NE(std::string(lastMusicPath()).find("intro"), std::string::npos) << "the menu again";
+    readScreen();
+    EXPECT_TRUE(near(pixel(10, 10), Rgb{255, 255, 255}, 2)) << "still in the menu, not the style "
+                                                               "screen: "
+                                                            << pixel(10, 10);
 }
 
 // The fade stops at once; the music still starts and the picture is drawn once.
