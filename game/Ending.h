@@ -1,5 +1,7 @@
 // The congratulations sequence after the last level.
 #pragma once
 
-// Join point: the ending arrives later; until then a finished game returns to the menu at once.
-inline void showEnd() {}
+// Fades the last game frame to black, plays the congratulations music and shows the chosen game
+// style's picture with the congratulations text until a button is pressed (or the window
+// closes). Called by the game loop once the finished game's explosions have burnt out.
+void showEnd();

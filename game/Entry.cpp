@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
-void runGame() {
+void runGame(bool usePreferencesFile) {
     gameWindow = new KWindow();
     gameWindow->createGameWindow(800, 600, 16, isWindowed, "Velunor");
     KGraphic::setGraphicQuality(true);
@@ -25,10 +25,13 @@ void runGame() {
     KInput::hidePointer();
     KGraphic::setGraphicQuality(true);
     initSound();
-    loadPrefs();
+    if (usePreferencesFile)
+        loadPrefs();
+    else
+        preferences = defaultPreferences();
     if (isGamePad) KInput::joyEnable(0);
     doMenu();
-    savePrefs(); // the one write of the preferences, also when the window was closed
+    if (usePreferencesFile) savePrefs(); // the one write, also when the window was closed
     if (isGamePad) KInput::joyDisable(0);
     freeSound();
     delete text_score; // kept from the first menu to the end of the run
@@ -42,7 +45,7 @@ static int recordRun(const char* path) {
     platform::RecordingPlatform recorder(platform::current());
     platform::install(&recorder);
     beginReplayRecording(recorder);
-    runGame();
+    runGame(false);
     endReplay();
     recorder.finish();
     platform::install(nullptr);
@@ -65,7 +68,7 @@ static int playRun(const char* path) {
     platform::ReplayPlatform player(replay, &platform::current());
     platform::install(&player);
     beginReplayCheck(player, replay.hashFrame);
-    runGame();
+    runGame(false);
     endReplay();
     platform::install(nullptr);
     bool same = replayCheckReached() && replayCheckHash() == replay.stateHash;

@@ -5,5 +5,7 @@
 // plays one back and reports whether it reached its recorded state (exit status 1 if not).
 int velunorMain(int argc, char** argv);
 
-// Start-up, title menu and shut-down on the platform in use.
-void runGame();
+// Start-up, title menu and shut-down on the platform in use. Recorded and replayed runs pass
+// false: they start from the default options and leave the preferences file alone, since the
+// stored game style and difficulty would otherwise make a replay take another way.
+void runGame(bool usePreferencesFile = true);

@@ -2,6 +2,7 @@
 #include "engine/KIniReader.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
+#include "game/TitleMenu.h"
 
 KWindow* gameWindow = nullptr;
 CShip* mainShip = nullptr;
@@ -46,6 +47,7 @@ void resetGameGlobals() {
     difficulty[2] = 20;
     difficulty[3] = 140;
     gCurrentMenu = 1;
+    gFullScreenRequest = false;
     isWindowed = true;
     isGamePad = false;
     text_score = nullptr;

@@ -299,15 +299,25 @@ class GameRun : public testing_support::ScriptedTest {
 };
 
 TEST_F(GameRun, ClosingTheWindowInAGameStillSavesThePreferences) {
-    os->setScript(idle(30));
+    // Play in the menu once the logo is in, the style on the next screen, then 30 game frames.
+    std::vector<InputFrame> script = idle(40);
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(60));
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(45));
+    os->setScript(script);
+    bool inGame = false;
+    os->onPump = [&] { inGame = inGame || mainShip != nullptr; };
     preferences.highScores[0][0][0] = 4242;
     runGame();
+    os->onPump = nullptr;
+    EXPECT_TRUE(inGame);
     EXPECT_EQ(mainShip, nullptr);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(platform::readWholeFile(dir.path() + "/velunor/preferences.raw", bytes, 1000));
     ASSERT_EQ(bytes.size(), kPreferencesFileSize);
     EXPECT_EQ(bytes[10] * 256 + bytes[11], 4242);
-    EXPECT_GE(os->swapCount, 30);
+    EXPECT_GE(os->swapCount, 140);
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
 #include "game/Entry.h"
+#include "game/Preferences.h"
 #include "game/Replays.h"
 #include "game/SoundRegistry.h"
 #include "support/GameFixture.h"
 #include "support/TestPlatform.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 using platform::Replay;
@@ -47,7 +49,7 @@ class WholeRun : public ::testing::Test {
         platform::ReplayPlatform player(replay);
         platform::install(&player);
         beginReplayCheck(player, replay.hashFrame);
-        runGame();
+        runGame(false);
         endReplay();
         platform::install(nullptr);
         EXPECT_TRUE(replayCheckReached()) << "the run ended before frame " << replay.hashFrame;
@@ -73,7 +75,17 @@ TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
 // was altered reaches another one.
 TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     platform::ScriptedPlatform source;
+    // Through the menu (play once the logo is in) and the style screen (eagle, on the left)
+    // first: those frames are part of the recording too.
     std::vector<platform::InputFrame> script;
+    auto hold = [&](int count, std::initializer_list<int> keys, int x, int y) {
+        for (int i = 0; i < count; i++) script.push_back(testing_support::inputFrame(keys, x, y));
+    };
+    hold(40, {}, 400, 300);
+    hold(1, {testing_support::kKeyReturn}, 400, 300);
+    hold(60, {}, 100, 300);
+    hold(1, {testing_support::kKeyReturn}, 100, 300);
+    const uint32_t menuFrames = static_cast<uint32_t>(script.size());
     for (int f = 0; f < 600; f++) {
         int key = (f / 40) % 3 == 0 ? testing_support::kKeyRight : testing_support::kKeyLeft;
         script.push_back(
@@ -83,12 +95,13 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     platform::RecordingPlatform recorder(source);
     platform::install(&recorder);
     beginReplayRecording(recorder);
-    runGame();
+    runGame(false);
     endReplay();
     recorder.finish();
     platform::install(nullptr);
     Replay recorded = recorder.replay();
-    ASSERT_GE(recorded.hashFrame, 590u);
+    ASSERT_GE(recorded.hashFrame, menuFrames + 590u);
+    EXPECT_EQ(preferences.gameStyle, 1);
 
     testing_support::resetGame();
     resetWaveScheduler();
@@ -96,11 +109,57 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     EXPECT_EQ(play(recorded), recorded.stateHash);
 
     Replay altered = recorded;
-    altered.frames[580].keys.flip(testing_support::kKeyUp);
+    altered.frames[menuFrames + 580].keys.flip(testing_support::kKeyUp);
     testing_support::resetGame();
     resetWaveScheduler();
     KWindow::resetForTests();
     EXPECT_NE(play(altered), recorded.stateHash);
+}
+
+// The stored options (game style, difficulty) would steer a run through the style screen and
+// the levels: recording and replaying start from the defaults and leave the file as it was.
+TEST_F(WholeRun, StoredOptionsNeitherSteerNorTakeARecordedRun) {
+    auto storeOptions = [](int16_t style, int16_t level) {
+        preferences = defaultPreferences();
+        preferences.gameStyle = style;
+        preferences.difficultyLevel = level;
+        preferences.highScores[0][0][0] = 5150 + style;
+        ASSERT_TRUE(savePrefs());
+    };
+    std::string file = home.path() + "/run.vrp";
+    char program[] = "velunor", record[] = "--record", replay[] = "--replay";
+    char* recordArgs[] = {program, record, file.data()};
+    char* replayArgs[] = {program, replay, file.data()};
+
+    storeOptions(3, 3);
+    platform::ScriptedPlatform source;
+    std::vector<platform::InputFrame> script;
+    auto hold = [&](int count, std::initializer_list<int> keys) {
+        for (int i = 0; i < count; i++) script.push_back(testing_support::inputFrame(keys, 50, 50));
+    };
+    hold(40, {});
+    hold(1, {testing_support::kKeyReturn});
+    hold(60, {});
+    hold(1, {testing_support::kKeyRight}); // eagle to tiger; from a stored dragon it would stay
+    hold(1, {testing_support::kKeyReturn});
+    hold(300, {testing_support::kKeyLeft});
+    source.setScript(script);
+    platform::install(&source);
+    ASSERT_EQ(velunorMain(3, recordArgs), 0);
+    platform::install(nullptr);
+    EXPECT_EQ(preferences.gameStyle, 2);
+    loadPrefs();
+    EXPECT_EQ(preferences.gameStyle, 3) << "the file is left alone";
+    EXPECT_EQ(preferences.highScores[0][0][0], 5153);
+
+    testing_support::resetGame();
+    resetWaveScheduler();
+    KWindow::resetForTests();
+    storeOptions(1, 1);
+    platform::ScriptedPlatform video;
+    platform::install(&video);
+    EXPECT_EQ(velunorMain(3, replayArgs), 0) << "same game whatever is stored";
+    platform::install(nullptr);
 }
 
 } // namespace
