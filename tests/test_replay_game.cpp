@@ -59,9 +59,9 @@ class WholeRun : public ::testing::Test {
     testing_support::TempDir home;
 };
 
-// Recorded with "velunor --record tests/replays/first-contact.vrp" by playing level 1 (keys,
-// mouse, fire, a pause). A change to the rules of play changes the state it reaches:
-// record it again then, and say so in the change.
+// Recorded with "velunor --record tests/replays/first-contact.vrp": through the title menu and the
+// style screen, then level 1 with keys, mouse, fire, the shield and a pause. A change to the rules
+// of play changes the state it reaches: record it again then, and say so in the change.
 TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
     Replay replay;
     std::string path = std::string(VELUNOR_TEST_SOURCE_DIR) + "/tests/replays/first-contact.vrp";
