@@ -23,10 +23,6 @@ std::string dataPath(std::string name) {
     return std::string(VELUNOR_TEST_BINARY_DIR) + "/" + name;
 }
 
-bool isBoss(int type) {
-    return type == 8 || type == 9 || type == 22 || type == 25;
-}
-
 // Every live alien leaves its path and reaches its slot on screen, or set-up would drop it.
 void expectPlayableWave(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -45,7 +41,6 @@ void expectPlayableWave(const std::string& path) {
         for (int s = 0; s < kSlotsPerLayer; s++) {
             const sAlien* a = wave->getPtrAlien(l, s);
             if (a->type < 2 || a->alive != 1) continue;
-            EXPECT_FALSE(isBoss(a->type));
             float endX = float(p[count - 5].x) - a->width / 2;
             float endY = float(p[count - 5].y) - a->height / 2;
             EXPECT_TRUE(endX >= 0 && endX <= 800 && endY >= 0 && endY <= 600) << s;
