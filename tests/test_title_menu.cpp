@@ -106,7 +106,7 @@ TEST_F(MenuTest, ArrowKeysMoveOneItemPerPressWrapAndStillCountWhileLeaving) {
         append(script, frames(200));
         bool chose = runMenu(script);
         if (c.expected == 2) {
-            EXPECT_FALSE(chose) << c.name << ": options (not built yet) keep the menu open";
+            EXPECT_FALSE(chose) << c.name << ": options stay open until back is clicked";
         } else {
             EXPECT_TRUE(chose) << c.name;
         }
@@ -159,6 +159,9 @@ TEST_F(MenuTest, ConfirmationSoundsOnlyOnceTheLogoHasZoomedIn) {
     std::vector<InputFrame> afterOptions = frames(kSettled);
     append(afterOptions, presses(kKeyDown, 1));
     append(afterOptions, frames(1, {kKeyReturn}));
+    append(afterOptions, frames(12, {}, 700, 550));      // the options screen zooms in
+    append(afterOptions, frames(1, {}, 700, 550, true)); // back
+    append(afterOptions, frames(1, {}, 700, 550));
     append(afterOptions, presses(kKeyUp, 1));
     std::vector<Case> cases = {
         {"while zooming in", frames(kFadeFrames + 3), false},
