@@ -15,8 +15,10 @@
 #include "support/TestPlatform.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 using platform::Replay;
 
@@ -160,6 +162,53 @@ TEST_F(WholeRun, StoredOptionsNeitherSteerNorTakeARecordedRun) {
     platform::install(&video);
     EXPECT_EQ(velunorMain(3, replayArgs), 0) << "same game whatever is stored";
     platform::install(nullptr);
+}
+
+// Options changed inside a recorded run (an easier game) are part of the run: the replay takes
+// the same way through the options screen to the same state, and neither run writes the file.
+TEST_F(WholeRun, OptionsChangedDuringARecordedRunReplayWithoutTouchingTheFile) {
+    std::string file = home.path() + "/options.vrp";
+    std::string prefsFile = home.path() + "/velunor/preferences.raw";
+    char program[] = "velunor", record[] = "--record", replay[] = "--replay";
+    char* recordArgs[] = {program, record, file.data()};
+    char* replayArgs[] = {program, replay, file.data()};
+
+    std::vector<platform::InputFrame> script;
+    auto hold = [&](int count, std::initializer_list<int> keys, int x = 50, int y = 50,
+                    bool left = false) {
+        for (int i = 0; i < count; i++)
+            script.push_back(testing_support::inputFrame(keys, x, y, left));
+    };
+    hold(40, {});
+    hold(1, {testing_support::kKeyDown});
+    hold(1, {testing_support::kKeyReturn}); // options
+    hold(12, {});
+    hold(1, {}, 360, 380, true); // difficulty 1
+    hold(1, {}, 360, 380);
+    hold(1, {}, 700, 550, true); // back
+    hold(30, {}, 700, 550);
+    hold(1, {testing_support::kKeyUp});
+    hold(1, {testing_support::kKeyReturn}); // play
+    hold(60, {});
+    hold(1, {testing_support::kKeyReturn});
+    hold(300, {testing_support::kKeyLeft});
+    platform::ScriptedPlatform source;
+    source.setScript(script);
+    platform::install(&source);
+    ASSERT_EQ(velunorMain(3, recordArgs), 0);
+    platform::install(nullptr);
+    EXPECT_EQ(preferences.difficultyLevel, 1) << "the options screen was used";
+
+    testing_support::resetGame();
+    resetWaveScheduler();
+    KWindow::resetForTests();
+    preferences = defaultPreferences();
+    platform::ScriptedPlatform video;
+    platform::install(&video);
+    EXPECT_EQ(velunorMain(3, replayArgs), 0) << "the replay reaches the recorded state";
+    platform::install(nullptr);
+    EXPECT_EQ(preferences.difficultyLevel, 1);
+    EXPECT_FALSE(std::ifstream(prefsFile).good()) << "no preferences file was written";
 }
 
 } // namespace
