@@ -37,16 +37,6 @@ class BeamsGl : public GlTest {
         sheet.reset();
         GlTest::TearDown();
     }
-    // Lit pixels (any channel above 40) in a rectangle of the last snapshot.
-    int lit(int x1, int y1, int x2, int y2) const {
-        int count = 0;
-        for (int y = y1; y < y2; y++)
-            for (int x = x1; x < x2; x++) {
-                Rgb c = pixel(x, y);
-                if (c.r > 40 || c.g > 40 || c.b > 40) count++;
-            }
-        return count;
-    }
 
     std::unique_ptr<KGraphic> sheet;
 };
@@ -69,18 +59,19 @@ TEST_F(BeamsGl, BeamSnakeAndLasersDrawWhereTheyAct) {
     }
     readScreen();
     saveScreenshot("beams.png");
-    EXPECT_GT(lit(105, 125, 160, 300), 1000) << "the beam hangs below the carrier";
-    EXPECT_EQ(lit(0, 0, 60, 300), 0) << "nothing left of the beam";
-    EXPECT_GT(lit(220, 300, 250, 600), 3000) << "the mega laser's column";
-    EXPECT_EQ(lit(220, 0, 250, 290), 0) << "the mega laser starts at its top";
-    EXPECT_GT(lit(340, 390, 364, 600), 400) << "the elephant's first pair of lines";
-    EXPECT_EQ(lit(340, 300, 364, 380), 0) << "the lines start below the elephant";
+    EXPECT_GT(countLit(105, 125, 160, 300), 1000) << "the beam hangs below the carrier";
+    EXPECT_EQ(countLit(0, 0, 60, 300), 0) << "nothing left of the beam";
+    EXPECT_GT(countLit(220, 300, 250, 600), 3000) << "the mega laser's column";
+    EXPECT_EQ(countLit(220, 0, 250, 290), 0) << "the mega laser starts at its top";
+    EXPECT_GT(countLit(340, 390, 364, 600), 400) << "the elephant's first pair of lines";
+    EXPECT_EQ(countLit(340, 300, 364, 380), 0) << "the lines start below the elephant";
     ASSERT_TRUE(cparticles->snakes[0].active);
     const sSnake& s = cparticles->snakes[0];
     int head = int(s.lastSegment);
     int hx = int(s.segX[head]), hy = int(s.segY[head]);
     if (hy > 0 && hy < 560) {
-        EXPECT_GT(lit(std::max(0, hx), hy, std::min(800, hx + 50), std::min(600, hy + 50)), 300)
+        EXPECT_GT(countLit(std::max(0, hx), hy, std::min(800, hx + 50), std::min(600, hy + 50)),
+                  300)
             << "the snake's head at " << hx << ", " << hy;
     }
 }

@@ -65,18 +65,7 @@ class Ending : public testing_support::GameGlTest {
         preferences.gameStyle = style;
         testing_support::makeShip(style < 1 || style > 3 ? 1 : style);
         clearScreen(1, 0, 0);
-        os->setScript(script);
-        std::map<int, bool> done;
-        os->onPump = [&] {
-            auto found = checks.find(os->frameIndex());
-            if (found == checks.end() || done.count(found->first)) return;
-            done[found->first] = true;
-            readScreen();
-            found->second();
-        };
-        showEnd();
-        os->onPump = nullptr;
-        EXPECT_EQ(done.size(), checks.size()) << "every checked frame was shown";
+        runChecking(showEnd, script, checks);
         EXPECT_EQ(snd_music, nullptr) << "the music is gone";
         std::string music = lastMusicPath();
         EXPECT_NE(music.find("congrats.ogg"), std::string::npos) << music;

@@ -55,26 +55,19 @@ TEST_F(OptionsScreen, MarkersShowTheSettingsAndFollowClicks) {
     script.insert(script.end(), 5, inputFrame({}, 0, 0));
     script.push_back(inputFrame({}, 700, 550, true));
     script.insert(script.end(), 5, inputFrame({}, 700, 550));
-    std::map<int, bool> done;
-    os->setScript(script);
-    os->onPump = [&] {
-        int frame = os->frameIndex();
-        if (done.count(frame)) return;
-        done[frame] = true;
-        if (frame == 14) {
-            readScreen();
-            // Defaults: music 100 (the marker stops at x 545), effects 80, difficulty 2, scene 1.
-            expectMarkers("defaults", {{550, 177}, {517, 239}, {457, 411}, {395, 520}});
-            saveScreenshot("options.png");
-        } else if (frame == 22) {
-            readScreen();
-            // Difficulty 3, scene 2, music 42 (x 437).
-            expectMarkers("after clicks", {{440, 177}, {517, 239}, {553, 411}, {515, 520}});
-        }
-    };
-    doOptions();
-    os->onPump = nullptr;
-    EXPECT_TRUE(done.count(14) && done.count(22));
+    runChecking(
+        doOptions, script,
+        {{14,
+          [&] {
+              // Defaults: music 100 (the marker stops at x 545), effects 80, difficulty
+              // 2, scene 1.
+              expectMarkers("defaults", {{550, 177}, {517, 239}, {457, 411}, {395, 520}});
+              saveScreenshot("options.png");
+          }},
+         {22, [&] {
+              // Difficulty 3, scene 2, music 42 (x 437).
+              expectMarkers("after clicks", {{440, 177}, {517, 239}, {553, 411}, {515, 520}});
+          }}});
     EXPECT_EQ(preferences.musicVolume, 42);
 }
 

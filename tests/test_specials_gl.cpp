@@ -61,15 +61,6 @@ class SpecialsGl : public GlTest {
         a.angle = 180;
         return a;
     }
-    int lit(int x1, int y1, int x2, int y2) const {
-        int count = 0;
-        for (int y = y1; y < y2; y++)
-            for (int x = x1; x < x2; x++) {
-                Rgb c = pixel(x, y);
-                if (c.r > 40 || c.g > 40 || c.b > 40) count++;
-            }
-        return count;
-    }
 
     std::unique_ptr<KGraphic> sheet;
 };
@@ -93,10 +84,10 @@ TEST_F(SpecialsGl, BossesDrawWhereTheyFight) {
     readScreen();
     saveScreenshot("specials.png");
     EXPECT_EQ(elephant.state, 3);
-    EXPECT_GT(lit(300, 40, 490, 230), 5000) << "the elephant";
-    EXPECT_GT(lit(340, 300, 364, 600), 400) << "its laser lines below it";
-    EXPECT_GT(lit(600, 20, 710, 130), 3000) << "the laser boss";
-    EXPECT_GT(lit(0, 250, 240, 500), 3000) << "the shark and its flames";
+    EXPECT_GT(countLit(300, 40, 490, 230), 5000) << "the elephant";
+    EXPECT_GT(countLit(340, 300, 364, 600), 400) << "its laser lines below it";
+    EXPECT_GT(countLit(600, 20, 710, 130), 3000) << "the laser boss";
+    EXPECT_GT(countLit(0, 250, 240, 500), 3000) << "the shark and its flames";
 }
 
 } // namespace

@@ -66,27 +66,10 @@ class MenuScreens : public testing_support::GameGlTest {
         ASSERT_TRUE(platform::readWholeFile(source, digits, 64u << 20)) << source;
         ASSERT_TRUE(platform::writeFileAtomically(gfx + "rotw.tga", digits.data(), digits.size()));
     }
-    // Runs the screen on the script; at each listed frame the screen is read and checked.
-    void run(const std::function<void()>& screen, const std::vector<InputFrame>& script,
-             const std::map<int, std::function<void()>>& checks) {
-        os->setScript(script);
-        os->onPump = [&] {
-            auto found = checks.find(os->frameIndex());
-            if (found == checks.end() || done.count(found->first)) return;
-            done[found->first] = true;
-            readScreen();
-            found->second();
-        };
-        screen();
-        os->onPump = nullptr;
-        EXPECT_EQ(done.size(), checks.size()) << "every checked frame was shown";
-    }
     // Pixels in a rectangle that are not the game-style picture's colour.
     int marks(int x1, int y1, int x2, int y2) const {
         return (x2 - x1) * (y2 - y1) - countNear(x1, y1, x2, y2, kWaysColour, 8);
     }
-
-    std::map<int, bool> done;
 };
 
 // A frame shows what the previous frame drew: frame n of the script shows the drawing of n - 1.
@@ -121,7 +104,7 @@ TEST_F(MenuScreens, MenuFadesInShowsLogoAndItemsAtTheirBlendsAndFadesOut) {
          }},
         {60, [&] { EXPECT_EQ(countNear(300, 440, 500, 560, kWhite, 2), 200 * 120) << "no items"; }},
     };
-    run(displayMenu, script, checks);
+    runChecking(displayMenu, script, checks);
     EXPECT_EQ(gCurrentMenu, 3);
     EXPECT_FALSE(KWindow::isQuit());
     readScreen();
@@ -137,7 +120,6 @@ TEST_F(MenuScreens, StyleScreenShowsBestScoresChosenLabelAndPointer) {
     };
     for (const Case& c : {Case{1, 2, 0, 1}, Case{9, 0, 1, 0}}) {
         cleanUpGame();
-        done.clear();
         surf_mouse = new KGraphic();
         surf_mouse->loadPicture((data.path() + "/data/gfx/mouse.tga").c_str(), true, false);
         for (auto& scene : preferences.highScores)
@@ -171,7 +153,7 @@ TEST_F(MenuScreens, StyleScreenShowsBestScoresChosenLabelAndPointer) {
                  if (c.scene == 1) saveScreenshot("game-style.png");
              }},
         };
-        run([] { EXPECT_FALSE(chooseGameStyle()); }, script, checks);
+        runChecking([] { EXPECT_FALSE(chooseGameStyle()); }, script, checks);
         EXPECT_FALSE(pointerShown) << "the system pointer is hidden over the screen";
         EXPECT_EQ(preferences.gameStyle, 2) << "x 300 is tiger";
         readScreen();

@@ -143,6 +143,33 @@ int GlTest::countNear(int x1, int y1, int x2, int y2, const Rgb& colour, int tol
     return count;
 }
 
+int GlTest::countLit(int x1, int y1, int x2, int y2, int threshold) const {
+    int count = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = x1; x < x2; x++) {
+            Rgb c = pixel(x, y);
+            if (c.r > threshold || c.g > threshold || c.b > threshold) count++;
+        }
+    return count;
+}
+
+void GlTest::runChecking(const std::function<void()>& runScreen,
+                         const std::vector<platform::InputFrame>& script,
+                         const std::map<int, std::function<void()>>& checks) {
+    std::map<int, bool> done;
+    os->setScript(script);
+    os->onPump = [&] {
+        auto found = checks.find(os->frameIndex());
+        if (found == checks.end() || done.count(found->first)) return;
+        done[found->first] = true;
+        readScreen();
+        found->second();
+    };
+    runScreen();
+    os->onPump = nullptr;
+    EXPECT_EQ(done.size(), checks.size()) << "every checked frame was shown";
+}
+
 std::string GlTest::saveScreenshot(const std::string& name) const {
     std::string folder = std::string(VELUNOR_TEST_BINARY_DIR) + "/screenshots";
     platform::makeDirectories(folder);

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -58,6 +60,13 @@ class GlTest : public ::testing::Test {
     Rgb pixel(int x, int y) const;
     // Number of snapshot pixels inside the rectangle [x1, x2) x [y1, y2) that are near colour.
     int countNear(int x1, int y1, int x2, int y2, const Rgb& colour, int tolerance = 2) const;
+    // Number of snapshot pixels inside the rectangle with any channel above threshold.
+    int countLit(int x1, int y1, int x2, int y2, int threshold = 40) const;
+    // Runs a screen (a loop that flips frames) on the script; the first time each listed frame
+    // index comes up, the screen is read and its check runs. Expects every check to have run.
+    void runChecking(const std::function<void()>& runScreen,
+                     const std::vector<platform::InputFrame>& script,
+                     const std::map<int, std::function<void()>>& checks);
     // Saves the last snapshot as <build>/screenshots/<name>; returns the full path ("" on failure).
     std::string saveScreenshot(const std::string& name) const;
     // Fills the logical screen with one colour and resets the world view.
