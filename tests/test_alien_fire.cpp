@@ -18,21 +18,13 @@
 
 namespace {
 
-class AlienFireTest : public testing_support::ScriptedTest {
+class AlienFireTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         mainShip->x = 500, mainShip->y = 430;
         gDifficultyReal = 100;
         elephantTimer = 0;
-    }
-    void TearDown() override {
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
     }
     static sAlien alien(int type, float y, int state, uint8_t free = 1) {
         sAlien a{};

@@ -15,22 +15,17 @@
 
 namespace {
 
-class AlienLifeTest : public testing_support::ScriptedTest {
+class AlienLifeTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         resetAlienLife();
         gKamikazeCount = 0;
     }
     void TearDown() override {
         for (CKamikaze& k : kamikazeStorage) k.clearRenderedSpline();
         gKamikazeCount = 0;
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
+        ShipGameTest::TearDown();
     }
     // Fills the path store with one path made of the given segment lines.
     void onePath(const std::string& segments) {

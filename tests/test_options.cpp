@@ -44,33 +44,14 @@ std::vector<InputFrame> backClick() {
     return click(700, 550) + frames(30);
 }
 
-class OptionsTest : public ScriptedTest {
+class OptionsTest : public FrontEndTest {
   protected:
-    void SetUp() override {
-        ScriptedTest::SetUp();
-        clean();
-        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        clean();
-        ScriptedTest::TearDown();
-    }
-    void clean() {
-        resetGame();
-        resetSoundRegistryForTests();
-        KWindow::resetForTests();
-        KSound::resetForTests();
-        preferences = defaultPreferences();
-    }
     // Runs the screen; true when it was left by back rather than by the closing window.
     bool runOptions(const std::vector<InputFrame>& script) {
         os->setScript(script);
         doOptions();
         return !KWindow::isQuit();
     }
-
-    TempDir home;
 };
 
 TEST_F(OptionsTest, ClicksSetEachControlWithinItsRange) {

@@ -25,13 +25,10 @@
 
 namespace {
 
-class SpecialsTest : public testing_support::ScriptedTest {
+class SpecialsTest : public testing_support::ShipGameTest {
   protected:
     void SetUp() override {
-        ScriptedTest::SetUp();
-        testing_support::resetGame();
-        testing_support::makeShip(1);
-        resetWaveScheduler();
+        ShipGameTest::SetUp();
         resetAlienLife();
         resetSpecials();
         elephantTimer = 0;
@@ -46,9 +43,7 @@ class SpecialsTest : public testing_support::ScriptedTest {
     void TearDown() override {
         for (CKamikaze& k : kamikazeStorage) k.clearRenderedSpline();
         gKamikazeCount = 0;
-        resetWaveScheduler();
-        testing_support::resetGame();
-        ScriptedTest::TearDown();
+        ShipGameTest::TearDown();
     }
     static sAlien boss(int type, float life) {
         sAlien a{};

@@ -46,23 +46,8 @@ std::vector<InputFrame> presses(int key, int count, int x = 0, int y = 0) {
     return script;
 }
 
-class MenuTest : public ScriptedTest {
+class MenuTest : public FrontEndTest {
   protected:
-    void SetUp() override {
-        ScriptedTest::SetUp();
-        clean();
-        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        clean();
-        ScriptedTest::TearDown();
-    }
-    void clean() {
-        resetGame();
-        resetSoundRegistryForTests();
-        KWindow::resetForTests();
-    }
     // Runs the menu on the script; true when it ended by a choice rather than by the closing
     // window the end of the script brings.
     bool runMenu(const std::vector<InputFrame>& script) {
@@ -74,8 +59,6 @@ class MenuTest : public ScriptedTest {
         os->setScript(script);
         return chooseGameStyle();
     }
-
-    TempDir home;
 };
 
 TEST_F(MenuTest, ArrowKeysMoveOneItemPerPressWrapAndStillCountWhileLeaving) {

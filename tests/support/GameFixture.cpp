@@ -3,11 +3,16 @@
 
 #include "aliens/WaveScheduler.h"
 #include "engine/KMiscTools.h"
+#include "engine/KSound.h"
 #include "engine/KText.h"
+#include "engine/KWindow.h"
 #include "game/Game.h"
 #include "game/Preferences.h"
+#include "game/SoundRegistry.h"
 #include "ship/CParticles.h"
 #include "ship/CShip.h"
+
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -48,6 +53,26 @@ void ShipGameTest::TearDown() {
     resetWaveScheduler();
     resetGame();
     ScriptedTest::TearDown();
+}
+
+void FrontEndTest::SetUp() {
+    ScriptedTest::SetUp();
+    clean();
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+}
+
+void FrontEndTest::TearDown() {
+    unsetenv("XDG_DATA_HOME");
+    clean();
+    ScriptedTest::TearDown();
+}
+
+void FrontEndTest::clean() {
+    resetGame();
+    resetSoundRegistryForTests();
+    KWindow::resetForTests();
+    KSound::resetForTests();
+    preferences = defaultPreferences();
 }
 
 } // namespace testing_support

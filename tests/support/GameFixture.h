@@ -28,4 +28,16 @@ class ShipGameTest : public ScriptedTest {
     void TearDown() override;
 };
 
+// The front end's screens on scripted input: clean globals, sounds and window state before and
+// after each test (and by clean() between runs), and the user's data folder in a temporary
+// directory so nothing touches the real one.
+class FrontEndTest : public ScriptedTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    void clean();
+
+    TempDir home;
+};
+
 } // namespace testing_support
