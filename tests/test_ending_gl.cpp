@@ -28,14 +28,6 @@ const Rgb kStyleColours[3] = {{0, 0, 220}, {220, 120, 0}, {0, 160, 0}};
 const Rgb kTextColour{255, 255, 0};
 constexpr int kFadeFrames = 99;
 
-std::vector<uint8_t> solid(int width, int height, const Rgb& colour) {
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; i++)
-        rgba.insert(rgba.end(), {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g),
-                                 static_cast<uint8_t>(colour.b), 255});
-    return rgba;
-}
-
 std::vector<InputFrame> frames(int count, std::initializer_list<int> keys = {}) {
     return std::vector<InputFrame>(static_cast<size_t>(count), inputFrame(keys, 400, 300));
 }

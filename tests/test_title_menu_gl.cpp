@@ -27,14 +27,6 @@ const Rgb kLogoColour{255, 128, 0};
 const Rgb kWaysColour{0, 0, 200};
 const Rgb kWaysDark{60, 60, 60};
 
-std::vector<uint8_t> solid(int width, int height, const Rgb& colour) {
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; i++)
-        rgba.insert(rgba.end(), {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g),
-                                 static_cast<uint8_t>(colour.b), 255});
-    return rgba;
-}
-
 std::vector<InputFrame> frames(int count, std::initializer_list<int> keys = {}, int x = 0,
                                int y = 0) {
     return std::vector<InputFrame>(static_cast<size_t>(count), inputFrame(keys, x, y));

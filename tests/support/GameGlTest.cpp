@@ -25,16 +25,6 @@ void afterFrame() {
     if (gOnFrame) gOnFrame(gFrames);
 }
 
-std::vector<uint8_t> solid(int width, int height, const Rgb& colour, int alpha = 255) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4));
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = static_cast<uint8_t>(colour.r);
-        rgba[i + 1] = static_cast<uint8_t>(colour.g);
-        rgba[i + 2] = static_cast<uint8_t>(colour.b);
-        rgba[i + 3] = static_cast<uint8_t>(alpha);
-    }
-    return rgba;
-}
 
 void paintColumn(std::vector<uint8_t>& rgba, int width, int height, int column, const Rgb& colour) {
     for (int y = 0; y < height; y++) {

@@ -143,6 +143,17 @@ int GlTest::countNear(int x1, int y1, int x2, int y2, const Rgb& colour, int tol
     return count;
 }
 
+std::vector<uint8_t> solid(int width, int height, const Rgb& colour, int alpha) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4));
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = static_cast<uint8_t>(colour.r);
+        rgba[i + 1] = static_cast<uint8_t>(colour.g);
+        rgba[i + 2] = static_cast<uint8_t>(colour.b);
+        rgba[i + 3] = static_cast<uint8_t>(alpha);
+    }
+    return rgba;
+}
+
 int GlTest::countLit(int x1, int y1, int x2, int y2, int threshold) const {
     int count = 0;
     for (int y = y1; y < y2; y++)

@@ -49,6 +49,9 @@ bool writeTga(const std::string& path, int width, int height, const std::vector<
 bool writeBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               bool withAlpha);
 
+// RGBA pixels of a picture in one colour.
+std::vector<uint8_t> solid(int width, int height, const Rgb& colour, int alpha = 255);
+
 class GlTest : public ::testing::Test {
   protected:
     void SetUp() override;
