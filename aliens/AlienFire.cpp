@@ -18,24 +18,6 @@ long elephantTimer = 0;
 
 namespace {
 
-// rand() % range, where a rarity smaller than the type's divisor (or none at all) would leave
-// a range of 0: the range is then 1, and the draw is always 0.
-int roll(int32_t range) {
-    return std::rand() % std::max<int32_t>(1, range);
-}
-
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
-bool playing(KSound* sound) {
-    return sound && sound->isPlaying();
-}
-
-void playUnlessPlaying(KSound* sound) {
-    if (!playing(sound)) play(sound);
-}
-
 // A shot aimed down at the ship from an alien above y limit, when the ship is more than 80 px
 // below it.
 void aimedShot(const sAlien* a, float limit, int32_t range, long kind, KSound* sound) {

@@ -23,14 +23,6 @@ int32_t specialTimer = 0;
 int32_t burstCount = 0;
 float bounceCount = 0;
 
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
-bool playing(KSound* sound) {
-    return sound && sound->isPlaying();
-}
-
 void shoot(float x, float y, float dx, float dy, long kind) {
     play(snd_ennemyshoot);
     cparticles->addEBullet(x, y, dx, dy, kind);
@@ -38,13 +30,13 @@ void shoot(float x, float y, float dx, float dy, long kind) {
 
 int randBelow(float range) {
     float whole = std::isfinite(range) ? std::trunc(range) : 1;
-    return std::rand() % int(std::clamp(whole, 1.0f, 32767.0f));
+    return roll(int32_t(std::clamp(whole, 1.0f, 32767.0f)));
 }
 
 void backToFormation(sAlien* a, bool newDiveTimer) {
     a->moveStep = 0, a->state = 0;
     a->homeX = a->x, a->homeY = a->y;
-    if (newDiveTimer) a->diveTimer = std::rand() % std::max(1, difficulty[2]) + 30;
+    if (newDiveTimer) a->diveTimer = roll(difficulty[2]) + 30;
 }
 
 void setAnimation(sAlien* a, int32_t first, int32_t last, int32_t delay) {
@@ -291,7 +283,7 @@ void addBoss1() {
     a->targetY = float(std::rand() % 180 + 20);
     a->state = 0;
     a->angle = float(std::rand() % 360);
-    a->diveTimer = std::rand() % std::max(1, difficulty[2]) + 30;
+    a->diveTimer = roll(difficulty[2]) + 30;
     a->moveStep = 0;
     a->life = float(alienLifeOf(8));
 }

@@ -12,8 +12,6 @@ extern int32_t specialTimer; // frames between shots (turret, laser boss); eleph
 extern int32_t burstCount;   // shots in the elephant's current burst
 extern float bounceCount;    // wall bounces of the elephant while it spins
 
-void play(KSound* sound);
-bool playing(KSound* sound);
 // Plays the enemy shot and adds the bullet.
 void shoot(float x, float y, float dx, float dy, long kind);
 // rand() % trunc(range), with a range below 1 taken as 1 (a sprite as wide as the screen).

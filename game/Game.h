@@ -25,7 +25,10 @@ extern char coolMessage[512];      // level title text
 extern int32_t gDifficulty;        // fire rarity of the level
 extern int32_t gDifficultyReal;    // fire rarity in force this frame
 extern int32_t difficulty[4];      // kamikaze limit and alien tuning values
-extern int32_t gCurrentMenu;       // 1 play, 2 options, 3 quit
+// rand() % range, where a range below 1 (a small fire rarity divided down to 0) is taken as 1,
+// so the draw is always 0.
+int roll(int32_t range);
+extern int32_t gCurrentMenu; // 1 play, 2 options, 3 quit
 extern bool isWindowed;
 extern bool isGamePad;
 extern KText* text_score;     // the game's text font, made once by doMenu

@@ -4,6 +4,9 @@
 #include "game/Preferences.h"
 #include "game/TitleMenu.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 KWindow* gameWindow = nullptr;
 CShip* mainShip = nullptr;
 CParticles* cparticles = nullptr;
@@ -54,4 +57,8 @@ void resetGameGlobals() {
     surf_mouse = nullptr;
     gGameFrameHook = nullptr;
     preferences = defaultPreferences();
+}
+
+int roll(int32_t range) {
+    return std::rand() % std::max<int32_t>(1, range);
 }

@@ -32,10 +32,6 @@ constexpr float kMusicMarkerY = 172, kEffectsMarkerY = 234;
 constexpr float kDifficultyMarkerY = 406, kSceneMarkerY = 515;
 constexpr int kZoomFrames = 10; // the picture zooms in and no input counts
 
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
 // The buttons that may still be held from the menu (Return is not among them).
 bool optionsButtonDown() {
     return KInput::getLeftButtonState() || KInput::isPressed(KEY_SPACE) ||

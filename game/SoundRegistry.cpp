@@ -150,6 +150,18 @@ const char* lastMusicPath() {
     return gLastMusicPath;
 }
 
+void play(KSound* sound) {
+    if (sound) sound->playSample();
+}
+
+bool playing(KSound* sound) {
+    return sound && sound->isPlaying();
+}
+
+void playUnlessPlaying(KSound* sound) {
+    if (sound && !sound->isPlaying()) sound->playSample();
+}
+
 void resetSoundRegistryForTests() {
     freeSound();
     gLastMusicPath[0] = 0;

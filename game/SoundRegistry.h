@@ -55,5 +55,9 @@ void playMusic(const char* path);
 // The path given to the previous playMusic ("" at start).
 const char* lastMusicPath();
 
+// Effect helpers for game code; a sound that is null does nothing and never plays.
+void play(KSound* sound);
+bool playing(KSound* sound);
+void playUnlessPlaying(KSound* sound);
 // freeSound and forget the last music path (tests).
 void resetSoundRegistryForTests();

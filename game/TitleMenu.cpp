@@ -19,10 +19,6 @@ bool gFullScreenRequest = false;
 namespace {
 
 // Sounds stay null when the registry was not loaded (tests of the screens alone).
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
 void setVolume(KSound* sound, long volume) {
     if (sound) sound->setVolume(volume);
 }

@@ -27,17 +27,8 @@ constexpr SheetRect kSnakeHeadOpen{418, 327, 473, 391};
 float beamLength = 3;
 float beamPhase = 0;
 
-void playOnce(KSound* sound) {
-    if (sound && !sound->isPlaying()) sound->playSample();
-}
-
 void setVolume(KSound* sound, float volume) {
     if (sound) sound->setVolume(long(volume));
-}
-
-// rand() % range, where a range below 1 (a fire rarity under 10 makes one) draws 0.
-int roll(int range) {
-    return std::rand() % std::max(1, range);
 }
 
 // Six rounds of a small burst on the ship where a laser touches it.
@@ -146,12 +137,12 @@ void CParticles::megaLaserRed(sAlien* boss, float x, float y, float which) {
     if (!boss) return;
     sparkRed(x - 8, y - 15, boss->alpha);
     if (boss->alpha > 1.4f) {
-        playOnce(snd_lasership);
+        playUnlessPlaying(snd_lasership);
         float dy = 3.5f - 2 * which;
         addEBullet(x - 8, y - 15, 0, dy, 12);
         addEBullet(x - 8, y - 15, 1.5f, dy, 12);
         addEBullet(x - 8, y - 15, -1.5f, dy, 12);
-        playOnce(snd_oeuf);
+        playUnlessPlaying(snd_oeuf);
         int eggX = std::rand() % 30;
         int eggY = std::rand() % 30;
         addEBullet(boss->x + 30 + float(eggX), boss->y + 60 + float(eggY), 0, 0, 8);
@@ -171,7 +162,7 @@ void CParticles::megaLaserRed(sAlien* boss, float x, float y, float which) {
 
 void CParticles::elephantLaser1(sAlien* boss) {
     if (!boss) return;
-    playOnce(snd_laserelph);
+    playUnlessPlaying(snd_laserelph);
     float top = boss->y + 187;
     for (float offset : {48.0f, 147.0f, 56.0f, 155.0f})
         KGraphic::drawLine(boss->x + offset, top, boss->x + offset, 600, 1.0f, 0.9f, 0.5f, 0.9f);
@@ -267,8 +258,8 @@ bool CParticles::sampleSnake(sSnake& s) {
 }
 
 void CParticles::layEggs(const sSnake& s) {
-    if (s.lastSegment < 0 || (snd_oeuf && snd_oeuf->isPlaying())) return;
-    if (snd_oeuf) snd_oeuf->playSample();
+    if (s.lastSegment < 0 || playing(snd_oeuf)) return;
+    play(snd_oeuf);
     if (s.segY[0] >= 450) return;
     for (int i = 0; i < 6; i++) {
         int dx = std::rand() % 30;
@@ -295,7 +286,7 @@ void CParticles::drawSnakeBody(const sSnake& s, bool shadow, bool openHead) {
 void CParticles::spit(const sSnake& s) {
     int last = int(s.lastSegment);
     if (last < 0 || roll(gDifficulty / 10) != 1) return;
-    if (snd_ennemyshoot) snd_ennemyshoot->playSample();
+    play(snd_ennemyshoot);
     float dx = float(std::rand() % 100 - 50) / 22;
     addEBullet(s.segX[last] + 20, s.segY[last] + 30, dx, 2.2f, 2);
 }

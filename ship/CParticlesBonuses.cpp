@@ -37,10 +37,6 @@ constexpr float kLowestItemY = 600; // an item further down has left the screen
 constexpr float kShadowDx = -25, kShadowDy = 12;
 constexpr float kSilentLife = 0.9f; // a message shows once its life is down to this
 
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
 } // namespace
 
 KGraphic* CParticles::bonusImage(long kind) const {

@@ -48,10 +48,6 @@ constexpr SheetRect kEggShadow{144, 211, 159, 235};
 constexpr SheetRect kShipBody{10, 10, 36, 60};
 constexpr SheetRect kSecondShip{53, 10, 78, 60};
 
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
 bool overlaps(const SheetRect& a, float ax, float ay, const SheetRect& b, float bx, float by) {
     return CShip::RectOverlap(ax + a.left, ay + a.top, ax + a.right, ay + a.bottom, bx + b.left,
                               by + b.top, bx + b.right, by + b.bottom);

@@ -14,14 +14,6 @@ namespace {
 
 constexpr int kCarrier = 2;
 
-void play(KSound* sound) {
-    if (sound) sound->playSample();
-}
-
-void playUnlessPlaying(KSound* sound) {
-    if (sound && !sound->isPlaying()) sound->playSample();
-}
-
 void explode(int rounds, float x, float y, std::initializer_list<long> kinds) {
     for (int round = 0; round < rounds; round++)
         for (long kind : kinds) cparticles->addExplo(x, y, kind);

@@ -52,10 +52,6 @@ int laserToggle = 0;
 float pumpVolume = 0;
 float truxtonVolume = 0;
 
-void playUnlessPlaying(KSound* sound) {
-    if (sound && !sound->isPlaying()) sound->playSample();
-}
-
 // The first free slot of a pool, or null when every slot flies.
 template <int N> sShipShot* freeSlot(sShipShot (&pool)[N]) {
     for (sShipShot& shot : pool)
