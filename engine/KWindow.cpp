@@ -289,6 +289,10 @@ void KWindow::processEvents() {
     platform::Event event;
     while (system.pollEvent(event)) {
         if (event.kind == platform::EventKind::Quit) _quit = true;
+        // A quick tap can fall between two frames' key states; its key-down event cannot.
+        if (event.kind == platform::EventKind::KeyDown && event.key == kKeyQ &&
+            (event.mods & platform::kModCtrl) && hasFocus())
+            _quit = true;
         if (gState.eventHook) gState.eventHook(event);
     }
 }
