@@ -19,6 +19,7 @@ struct KSound::Decoder {
 
 std::atomic<long> KSound::masterEffectsVolume{100};
 std::atomic<long> KSound::masterMusicVolume{100};
+uint32_t KSound::frameClock = 0;
 
 namespace {
 // The last master music volume the stream callback applied.
@@ -142,7 +143,7 @@ bool KSound::loadSample(const char* path, long volumeIn, bool loop, long channel
     disposeChannels();
     unload();
     handles[0].reset();
-    handleBytes[0] = dataLength = 0;
+    handleBytes[0] = dataLength = lengthFrames = 0;
     channelCount = static_cast<short>(std::clamp(channelsIn, 1L, long{kMaxChannels}));
     nextChannel = 0;
     soundKind = kSample;
@@ -157,7 +158,8 @@ bool KSound::loadSample(const char* path, long volumeIn, bool loop, long channel
                                                      format.bitsPerSample, dataLength, 0)
                                    : nullptr;
     bool opened = area != nullptr;
-    for (int i = 0; opened && i < channelCount; i++) opened = newChannel(kSample, i);
+    // Without a sound output the sample still loads: its play state keeps the frame clock.
+    for (int i = 0; opened && mixer_ && i < channelCount; i++) opened = newChannel(kSample, i);
     if (!opened) {
         disposeChannels();
         unload();
@@ -169,7 +171,16 @@ bool KSound::loadSample(const char* path, long volumeIn, bool loop, long channel
     if (format.bitsPerSample == 16 && std::endian::native == std::endian::big)
         for (uint32_t i = 0; i + 1 < dataLength; i += 2) std::swap(area[i], area[i + 1]);
     unload();
+    measureLength();
     return true;
+}
+
+void KSound::measureLength() {
+    uint64_t frameBytes = uint64_t{format.channels} * format.bitsPerSample / 8;
+    uint64_t audioFrames = frameBytes ? dataLength / frameBytes : 0;
+    uint64_t perFrame = static_cast<uint64_t>(std::max(sampleRate, 0L)) * kFrameMilliseconds;
+    uint64_t frames = perFrame ? (audioFrames * 1000 + perFrame - 1) / perFrame : 0;
+    lengthFrames = static_cast<uint32_t>(std::clamp<uint64_t>(frames, 1, UINT32_MAX));
 }
 
 // Walks the RIFF chunk list; never reads outside the buffer. A data chunk longer than the file is
@@ -253,7 +264,7 @@ bool KSound::decodeOggSample(const char* path) {
                                          static_cast<uint32_t>(count), 0)
                        : nullptr;
     ok = area != nullptr;
-    for (int i = 0; ok && i < channelCount; i++) ok = newChannel(kSample, i);
+    for (int i = 0; ok && mixer_ && i < channelCount; i++) ok = newChannel(kSample, i);
     size_t filled = 0;
     if (ok) decodeInto(&decoder->file, area, count, filled);
     unload();
@@ -264,11 +275,15 @@ bool KSound::decodeOggSample(const char* path) {
         handles[0].reset();
         return false;
     }
+    measureLength();
     return true;
 }
 
 void KSound::playSample() {
-    if (channels[0] < 0 || soundKind != kSample) return;
+    if (!sampleLoaded()) return;
+    startFrame = frameClock;
+    clockPlaying = true;
+    if (channels[0] < 0) return; // no sound output: only the play state runs
     int channel = static_cast<int>(nextChannel);
     stopChannel(channel);
     // Flag and gain first, so the callback sees a playing sample and no frame plays too loud.
@@ -279,6 +294,7 @@ void KSound::playSample() {
 }
 
 void KSound::stopSample() {
+    clockPlaying = false;
     if (channels[0] < 0) return;
     for (int voice : channels)
         if (voice >= 0) mixer_->stop(voice);
@@ -286,7 +302,8 @@ void KSound::stopSample() {
 }
 
 bool KSound::isPlaying() {
-    return channels[0] >= 0 && playing;
+    if (soundKind == kStream) return isSounding();
+    return clockPlaying && (looping || frameClock - startFrame < lengthFrames);
 }
 
 void KSound::sampleDoneCallback(void* object, int voice) {
@@ -317,7 +334,7 @@ void KSound::setVolume(long value) {
 }
 
 void KSound::setPan(long value) {
-    if (channels[0] < 0) return;
+    if (channels[0] < 0 && !sampleLoaded()) return;
     pan = std::clamp(value, -100L, 100L);
     setVolume(-1);
 }
@@ -334,6 +351,7 @@ bool KSound::channelGains(int& left, int& right) const {
 void KSound::resetForTests() {
     masterEffectsVolume = 100;
     masterMusicVolume = 100;
+    frameClock = 0;
     gMusicMasterSeen = -1;
 }
 

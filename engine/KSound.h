@@ -26,7 +26,21 @@ class KSound {
     bool loadSample(const char* path, long volume, bool looping, long channels);
     void playSample(); // from the beginning, on the next channel
     void stopSample();
+    // A sample answers from the game's frame clock (started, length, looping, stopped), never from
+    // the audio thread, so the rules that ask it play the same with or without a sound device. A
+    // stream answers from what its voice plays.
     bool isPlaying();
+    // What the audio thread plays now: true between a start and the end of the last buffer heard.
+    // For diagnostics and tests of the output; rules ask isPlaying.
+    bool isSounding() const { return channels[0] >= 0 && playing; }
+
+    // --- the game's frame clock ---
+    static constexpr int kFrameMilliseconds = 12; // one frame at the capped 80 frames a second
+    // Ends one frame of play for every sample's play state (each shown frame calls it once).
+    static void advanceFrameClock() { frameClock++; }
+    static uint32_t frameClockNow() { return frameClock; }
+    // Frames of play the loaded sample lasts, at least 1; 0 when nothing is loaded.
+    uint32_t lengthInFrames() const { return lengthFrames; }
 
     // --- volume: 0..100, pan -100 (left)..100 (right) ---
     // -1 re-applies the stored volume; any other negative value means 0.
@@ -54,7 +68,7 @@ class KSound {
     static int memoryClose(void* object);
     static long memoryTell(void* object);
 
-    // Forgets the master volumes and what the music callback saw (tests).
+    // Forgets the master volumes, the frame clock and what the music callback saw (tests).
     static void resetForTests();
 
   private:
@@ -79,6 +93,8 @@ class KSound {
     void closeDecoder();
     void stopChannel(int index);
     void startHandle(int channel, int index);
+    bool sampleLoaded() const { return soundKind == kSample && dataLength > 0; }
+    void measureLength();
     void fillStreamBuffer(int index);
     static void sampleDoneCallback(void* object, int voice);
     static void streamBufferCallback(void* object, int voice);
@@ -100,6 +116,12 @@ class KSound {
     std::atomic<bool> looping{false};
     long sampleRate = 0;
     std::vector<uint8_t> fileBuffer;
+
+    // The sample's play state on the frame clock (main thread only).
+    static uint32_t frameClock;
+    uint32_t lengthFrames = 0;
+    uint32_t startFrame = 0;
+    bool clockPlaying = false;
 
     // Streams only.
     uint32_t memoryPosition = 0;

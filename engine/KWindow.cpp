@@ -7,6 +7,7 @@
 #include "engine/GlApi.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
+#include "engine/KSound.h"
 #include "engine/ScreenMapping.h"
 
 #include <algorithm>
@@ -343,6 +344,7 @@ void KWindow::waitForFrameEnd(uint32_t lastEnd) {
 }
 
 void KWindow::flipBackBuffer(bool waitWhileInactive) {
+    KSound::advanceFrameClock(); // the frame's rules have run: its sounds are one frame older
     uint32_t t0 = KMiscTools::getMilliseconds();
     if (_gamma < 1.0f) doGammaAdjustment();
     present();

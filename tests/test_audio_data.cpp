@@ -214,13 +214,13 @@ TEST_F(AudioThroughKSound, EveryEffectLoadsAndPlaysForItsLength) {
         sound.playSample();
         const int expected = int(d.seconds() * os->audioRate), block = 256;
         int played = 0, loudest = 0;
-        while (sound.isPlaying() && played < 3 * expected) {
+        while (sound.isSounding() && played < 3 * expected) {
             loudest = std::max(loudest, loudestFrame(render(block)));
             played += block;
         }
         EXPECT_GT(loudest, 6000);
         if (e.loop) {
-            EXPECT_TRUE(sound.isPlaying());
+            EXPECT_TRUE(sound.isSounding());
             EXPECT_GT(loudestFrame(render(2000)), 1000) << "a loop keeps sounding";
         } else {
             EXPECT_NEAR(played, expected, 2 * block);

@@ -47,12 +47,12 @@ class EnergyBarTest : public testing_support::SoundTest {
         KWindow::resetForTests();
         SoundTest::TearDown();
     }
-    // A sample of the given length in frames of play (10 ms each).
+    // A sample of the given length in frames of play (12 ms, 300 samples at 25 kHz each).
     KSound* sampleOf(int gameFrames) {
         auto* sound = new KSound();
-        Bytes pcm(static_cast<size_t>(gameFrames) * 441 * 2, 1);
+        Bytes pcm(static_cast<size_t>(gameFrames) * 300 * 2, 1);
         EXPECT_TRUE(sound->loadSample(
-            file("s.wav", testing_support::wavFile(1, 44100, 16, pcm)).c_str(), 100, false, 1));
+            file("s.wav", testing_support::wavFile(1, 25000, 16, pcm)).c_str(), 100, false, 1));
         return sound;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(EnergyBarTest, AlertRepeatsEvery131FramesButNeverOverItself) {
             mainShip->energy = 17.5f;
             mainShip->displayBar();
             if (!wasPlaying && snd_alert->isPlaying()) starts.push_back(frame);
-            render(441);
+            KSound::advanceFrameClock();
             wasPlaying = snd_alert->isPlaying();
         }
         EXPECT_EQ(starts, c.starts) << c.length;

@@ -46,9 +46,15 @@ class WholeRun : public ::testing::Test {
         KWindow::resetForTests();
         unsetenv("XDG_DATA_HOME");
     }
-    // Plays the replay through the whole program; the state hash at its recorded frame.
-    uint64_t play(const Replay& replay) {
+    enum class Sound { None, LateThread, Working };
+    // Plays the replay through the whole program; the state hash at its recorded frame. With a
+    // working device the audio is pulled every frame; a late thread never pulls any.
+    uint64_t play(const Replay& replay, Sound sound = Sound::None) {
         platform::ReplayPlatform player(replay);
+        player.scripted().audioDeviceWorks = sound != Sound::None;
+        std::vector<int16_t> audio(2 * 529);
+        if (sound == Sound::Working)
+            player.scripted().onPump = [&] { player.scripted().renderAudio(audio.data(), 529); };
         platform::install(&player);
         beginReplayCheck(player, replay.hashFrame);
         runGame(false);
@@ -70,7 +76,15 @@ TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
     ASSERT_TRUE(platform::loadReplay(path.c_str(), replay));
     ASSERT_GE(replay.frames.size(), 2000u);
     ASSERT_GE(replay.hashFrame, 2000u);
-    EXPECT_EQ(play(replay), replay.stateHash);
+    for (Sound sound : {Sound::None, Sound::LateThread, Sound::Working}) {
+        SCOPED_TRACE(static_cast<int>(sound));
+        testing_support::resetGame();
+        resetWaveScheduler();
+        resetAlienLife();
+        KWindow::resetForTests();
+        KSound::resetForTests();
+        EXPECT_EQ(play(replay, sound), replay.stateHash) << "the same game, heard or not";
+    }
 }
 
 // A run recorded here from scripted input plays back to the same state, and a replay whose input
@@ -94,6 +108,10 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
             testing_support::inputFrame({key}, 400 + (f % 200 < 5 ? f : 0), 300, f % 50 < 10));
     }
     source.setScript(script);
+    // Recorded with sound, replayed without.
+    source.audioDeviceWorks = true;
+    std::vector<int16_t> audio(2 * 529);
+    source.onPump = [&] { source.renderAudio(audio.data(), 529); };
     platform::RecordingPlatform recorder(source);
     platform::install(&recorder);
     beginReplayRecording(recorder);

@@ -70,7 +70,10 @@ TEST_F(SoundTest, WaveParserTable) {
         EXPECT_EQ(out[0], c.left);
         EXPECT_EQ(out[1], c.right);
         EXPECT_EQ(soundingFrames(out), c.frames);
-        EXPECT_FALSE(sound.isPlaying()) << "a one-shot ends by itself";
+        EXPECT_FALSE(sound.isSounding()) << "a one-shot ends by itself";
+        EXPECT_TRUE(sound.isPlaying()) << "until its frame of play is over";
+        KSound::advanceFrameClock();
+        EXPECT_FALSE(sound.isPlaying());
     }
 }
 
@@ -119,14 +122,17 @@ TEST_F(SoundTest, ReplayingRestartsAndLoopsRunUntilStopped) {
     render(60);
     oneShot.playSample(); // one channel: starts again from the beginning
     EXPECT_EQ(soundingFrames(render(400)), 100);
-    EXPECT_FALSE(oneShot.isPlaying());
+    EXPECT_FALSE(oneShot.isSounding());
 
     loop.playSample();
     auto out = render(1000);
     for (int i = 0; i < 1000; i++) ASSERT_EQ(out[2 * i], played(1000)) << "frame " << i;
+    for (int frame = 0; frame < 100; frame++) KSound::advanceFrameClock();
     EXPECT_TRUE(loop.isPlaying());
+    EXPECT_TRUE(loop.isSounding());
     loop.stopSample();
     EXPECT_FALSE(loop.isPlaying());
+    EXPECT_FALSE(loop.isSounding());
     EXPECT_EQ(loudestFrame(render(300)), 0) << "stop is immediate";
 }
 
@@ -206,7 +212,9 @@ TEST_F(SoundTest, OggSamplesDecodeWholeAtTheirOwnRate) {
         auto out = render(12000);
         EXPECT_GT(loudestFrame(out), 8000);
         EXPECT_NEAR(soundingFrames(out), c.frames * 44100 / c.rate, 4);
-        EXPECT_FALSE(sound.isPlaying());
+        EXPECT_FALSE(sound.isSounding());
+        uint32_t frames = (c.frames * 1000 + c.rate * 12 - 1) / (c.rate * 12);
+        EXPECT_EQ(sound.lengthInFrames(), frames) << "length in 12 ms frames, rounded up";
     }
 }
 
@@ -247,10 +255,13 @@ TEST_F(SoundTest, WithoutAnAudioDeviceEverythingIsSilentAndSafe) {
     std::string wav = file("a.wav", wavFile(1, 44100, 16, constantPcm16(1, 100, 1000)));
     std::string ogg = file("a.ogg", oggTone(1, 22050, 1000));
     KSound sample, music;
-    EXPECT_FALSE(sample.loadSample(wav.c_str(), 100, true, 1));
+    EXPECT_TRUE(sample.loadSample(wav.c_str(), 100, true, 1)) << "held for its play state";
     sample.playSample();
     sample.setVolume(80);
-    EXPECT_FALSE(sample.isPlaying());
+    EXPECT_FALSE(sample.isSounding());
+    int left = 0, right = 0;
+    EXPECT_FALSE(sample.channelGains(left, right));
+    EXPECT_TRUE(sample.isPlaying()) << "a loop plays on the frame clock, heard or not";
     EXPECT_FALSE(music.loadStream(ogg.c_str()));
     music.playStream(true);
     EXPECT_FALSE(music.isPlaying());

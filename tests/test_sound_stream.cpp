@@ -252,9 +252,11 @@ TEST_F(SdlSoundTest, DummyDriverPlaysAndEndsASample) {
     ASSERT_TRUE(music.loadStream(song.c_str()));
     music.playStream(true);
     sound.playSample();
-    EXPECT_TRUE(sound.isPlaying());
-    for (int i = 0; i < 200 && sound.isPlaying(); i++) platform::current().sleepMicroseconds(10000);
-    EXPECT_FALSE(sound.isPlaying()) << "the 0.1 s sample ended within 2 s";
+    EXPECT_TRUE(sound.isSounding());
+    for (int i = 0; i < 200 && sound.isSounding(); i++)
+        platform::current().sleepMicroseconds(10000);
+    EXPECT_FALSE(sound.isSounding()) << "the 0.1 s sample ended within 2 s";
+    EXPECT_TRUE(sound.isPlaying()) << "for the rules, until its frames of play have passed";
     EXPECT_TRUE(music.isPlaying());
 }
 

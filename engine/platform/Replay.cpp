@@ -353,7 +353,8 @@ bool RecordingPlatform::joystickInfo(int deviceIndex, JoystickInfo& info) {
 
 // --- playback ---
 
-ReplayPlatform::ReplayPlatform(const Replay& replay, Platform* video) : inner_(video) {
+ReplayPlatform::ReplayPlatform(const Replay& replay, Platform* video)
+    : video_(video), inner_(video) {
     std::vector<InputFrame> frames;
     frames.reserve(replay.frames.size());
     clock_.reserve(replay.frames.size());

@@ -158,15 +158,20 @@ class ReplayPlatform final : public Platform {
     }
     void messageBox(const char* a, const char* b) override { inner_.messageBox(a, b); }
     int openWithDesktop(const char* what) override { return inner_.openWithDesktop(what); }
+    // A replay is heard through the video platform when there is one: sound changes nothing in
+    // the game, so it may play or not.
     bool openAudio(int wanted, AudioCallback callback, void* user, int& rate) override {
-        return inner_.openAudio(wanted, callback, user, rate);
+        return audio().openAudio(wanted, callback, user, rate);
     }
-    void closeAudio() override { inner_.closeAudio(); }
-    void lockAudio() override { inner_.lockAudio(); }
-    void unlockAudio() override { inner_.unlockAudio(); }
+    void closeAudio() override { audio().closeAudio(); }
+    void lockAudio() override { audio().lockAudio(); }
+    void unlockAudio() override { audio().unlockAudio(); }
 
   private:
+    Platform& audio() { return video_ ? *video_ : static_cast<Platform&>(inner_); }
+
     std::vector<std::vector<uint64_t>> clock_; // per frame
+    Platform* video_;
     ScriptedPlatform inner_;
     int clockFrame_ = -1;
     size_t clockRead_ = 0;
