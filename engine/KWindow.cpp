@@ -44,6 +44,7 @@ struct WindowState {
     bool rampsSaved = false; // _redTable and friends hold the display's own ramps
     bool rampsWork = true;   // false once the display refused a ramp
     KWindow::EventHook eventHook = nullptr;
+    int chosenScale = 0; // 0: automatic
 };
 
 WindowState gState;
@@ -52,8 +53,10 @@ platform::Platform& os() {
     return platform::current();
 }
 
-// The largest whole multiple of the logical screen that fits in 90% of the usable desktop.
+// The chosen multiple of the logical screen, else the largest that fits in 90% of the usable
+// desktop.
 int windowScale(int width, int height) {
+    if (gState.chosenScale > 0) return gState.chosenScale;
     int desktopWidth = 0, desktopHeight = 0;
     if (!os().usableDesktopSize(desktopWidth, desktopHeight)) return 1;
     int byWidth = desktopWidth * 9 / 10 / width;
@@ -207,12 +210,14 @@ bool KWindow::createGameWindow(short width, short height, short depth, bool wind
         if (!windowed) KMiscTools::messageBox("Could not create context", "openGL");
         return false;
     }
+    // A full-screen start fades the display out while the screen is set up, and back in.
+    saveDisplayRamps();
+    if (!windowed) fadeOut();
     if (!startRenderer(width, height)) {
         os().destroyWindow();
         return false;
     }
     _fullscreen = !windowed;
-    saveDisplayRamps();
     // Game motion is counted in frames: the frame cap paces the game, never the display refresh.
     os().setSwapInterval(0);
     KGraphic::setScreenSize(width, height, _windowDepth);
@@ -221,7 +226,12 @@ bool KWindow::createGameWindow(short width, short height, short depth, bool wind
     // Input starts with the window (null means full screen): the pointer count restarts and the
     // gamepads are discovered.
     KInput::initInput(windowed ? static_cast<void*>(_windowName) : nullptr);
+    if (!windowed) fadeToIntensity(1.0f);
     return true;
+}
+
+void KWindow::setWindowScale(int scale) {
+    gState.chosenScale = scale > 0 ? scale : 0;
 }
 
 void KWindow::setTitle(const char* title) {

@@ -18,6 +18,9 @@ class KWindow {
     // Opens the window (or full screen) with a logical screen of width by height pixels.
     static bool createGameWindow(short width, short height, short depth, bool windowed,
                                  const char* title);
+    // Size of the window createGameWindow opens, in whole multiples of the logical screen; 0
+    // (the start value) takes the largest multiple that fits the desktop.
+    static void setWindowScale(int scale);
     static void setTitle(const char* title);
     static void toggleFullScreen(bool fullScreen);
     // Shows the frame drawn so far, pumps events and paces the frame rate; with the flag, holds

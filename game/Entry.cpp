@@ -7,6 +7,7 @@
 #include "engine/KText.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
+#include "game/CommandLine.h"
 #include "game/Game.h"
 #include "game/Launcher.h"
 #include "game/Preferences.h"
@@ -15,7 +16,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 void runGame(bool usePreferencesFile) {
     gameWindow = new KWindow();
@@ -82,9 +82,32 @@ static int playRun(const char* path) {
 int velunorMain(int argc, char** argv) {
     KMiscTools::initMiscTools();
     KMiscTools::setFileSource(true);
-    if (!ShowWelcomeDialog()) return 0;
-    if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return recordRun(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--replay") == 0) return playRun(argv[2]);
+    CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "velunor: %s\n", line.error.c_str());
+        return 2;
+    case CommandLine::Action::Help:
+        std::fputs(helpText(KMiscTools::makeFilePath("data")).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    // Recorded and replayed runs never show the launcher: they play in a window of the
+    // automatic size and read the pads, so that a replay reads the pad events it holds.
+    case CommandLine::Action::Record:
+        isGamePad = true;
+        return recordRun(line.file.c_str());
+    case CommandLine::Action::Replay:
+        isGamePad = true;
+        return playRun(line.file.c_str());
+    case CommandLine::Action::Play:
+        break;
+    }
+    if (line.playNow)
+        useStoredDlgPreferences();
+    else if (!ShowWelcomeDialog())
+        return 0;
     runGame();
     return 0;
 }

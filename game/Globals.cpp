@@ -1,6 +1,7 @@
 // The process-wide game globals and their start-of-run values.
 #include "engine/KIniReader.h"
 #include "game/Game.h"
+#include "game/Launcher.h"
 #include "game/Preferences.h"
 #include "game/TitleMenu.h"
 
@@ -57,6 +58,7 @@ void resetGameGlobals() {
     surf_mouse = nullptr;
     gGameFrameHook = nullptr;
     preferences = defaultPreferences();
+    dlgPreferences = kDefaultDlgPreferences;
 }
 
 int roll(int32_t range) {

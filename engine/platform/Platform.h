@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class DialogToolkit;
+
 // Physical keys are USB HID keyboard usage codes (page 7), the same numbering SDL uses for its
 // scancodes, so a key means a place on the keyboard whatever the layout.
 constexpr int kKeyCount = 512;
@@ -144,6 +146,9 @@ class Platform {
     // A modal alert showing both texts; returns when dismissed.
     virtual void messageBox(const char* first, const char* second) = 0;
     virtual int openWithDesktop(const char* fileOrUrl) = 0; // 0 on success
+    // The toolkit that shows the launcher dialog before the game window; null where there is
+    // none (recorded and replayed runs never show it).
+    virtual DialogToolkit* dialogToolkit() { return nullptr; }
 
     // Audio device: stereo signed 16-bit. openAudio reports the rate it obtained.
     virtual bool openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) = 0;

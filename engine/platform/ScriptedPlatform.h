@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedDialog.h"
 
 #include <bitset>
 #include <functional>
@@ -43,6 +44,7 @@ class ScriptedPlatform final : public Platform {
     // --- what the program asked of the desktop ---
     std::vector<std::pair<std::string, std::string>> messageBoxes; // (first, second)
     std::vector<std::string> launches;
+    ScriptedDialog dialog; // the launcher dialog, played from its own list of actions
     int launchResult = 0;
     bool cursorVisible = true;
     int swapCount = 0;
@@ -103,6 +105,7 @@ class ScriptedPlatform final : public Platform {
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
+    DialogToolkit* dialogToolkit() override { return &dialog; }
 
     bool openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) override;
     void closeAudio() override;

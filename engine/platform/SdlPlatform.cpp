@@ -1,5 +1,6 @@
 // The real platform over SDL2 and POSIX.
 #include "engine/platform/SdlPlatform.h"
+#include "engine/platform/GtkDialog.h"
 
 #include <SDL.h>
 
@@ -410,6 +411,11 @@ void SdlPlatform::messageBox(const char* first, const char* second) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
     std::string text = std::string(first) + "\n\n" + second;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Velunor", text.c_str(), state_->window);
+}
+
+DialogToolkit* SdlPlatform::dialogToolkit() {
+    static GtkDialogToolkit gtk;
+    return &gtk;
 }
 
 int SdlPlatform::openWithDesktop(const char* fileOrUrl) {

@@ -48,6 +48,7 @@ class SdlPlatform final : public Platform {
 
     void messageBox(const char* first, const char* second) override;
     int openWithDesktop(const char* fileOrUrl) override;
+    DialogToolkit* dialogToolkit() override;
 
     bool openAudio(int wantedRate, AudioCallback callback, void* user, int& rate) override;
     void closeAudio() override;
