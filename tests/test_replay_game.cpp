@@ -167,6 +167,7 @@ TEST_F(WholeRun, StoredOptionsNeitherSteerNorTakeARecordedRun) {
     platform::install(&source);
     ASSERT_EQ(velunorMain(3, recordArgs), 0);
     platform::install(nullptr);
+    EXPECT_TRUE(source.dialog.calls.empty()) << "a recorded run never shows the launcher";
     EXPECT_EQ(preferences.gameStyle, 2);
     loadPrefs();
     EXPECT_EQ(preferences.gameStyle, 3) << "the file is left alone";
@@ -180,6 +181,7 @@ TEST_F(WholeRun, StoredOptionsNeitherSteerNorTakeARecordedRun) {
     platform::install(&video);
     EXPECT_EQ(velunorMain(3, replayArgs), 0) << "same game whatever is stored";
     platform::install(nullptr);
+    EXPECT_TRUE(video.dialog.calls.empty()) << "a replayed run never shows the launcher";
 }
 
 // Options changed inside a recorded run (an easier game) are part of the run: the replay takes
