@@ -14,14 +14,14 @@
 
 int bonustable[50];
 
-namespace {
-
-const char* const kBonusPictures[8] = {
+const char* const bonusPictures[8] = {
     "data\\gfx\\bonus\\shield.tga",   "data\\gfx\\bonus\\speedup.tga",
     "data\\gfx\\bonus\\powerup.tga",  "data\\gfx\\bonus\\bonus1000.tga",
     "data\\gfx\\bonus\\maxpower.tga", "data\\gfx\\bonus\\smartbomb.tga",
     "data\\gfx\\bonus\\autofire.tga", "data\\gfx\\bonus\\electro.tga",
 };
+
+namespace {
 
 // Flame puffs by kind: where the puff sits around the alien's centre, its sprite and how it
 // fades. Kind 26 keeps its given position and does not turn.
@@ -70,7 +70,7 @@ short CParticles::screenCoord(float v) {
 CParticles::CParticles() {
     for (int i = 0; i < 8; i++) {
         bonusImages[i] = new KGraphic();
-        bonusImages[i]->loadPicture(KMiscTools::makeFilePath(kBonusPictures[i]), true, false);
+        bonusImages[i]->loadPicture(KMiscTools::makeFilePath(bonusPictures[i]), true, false);
     }
     bonusText = new KText(KMiscTools::makeFilePath("data\\gfx\\fonte2.tga"), bonusFont);
     reset();
@@ -233,4 +233,3 @@ void CParticles::animateSparks() {
         drawFx(kSparkSprite, s.x - 4, s.y - 4, float(sparkRotation), 1, s.life);
     }
 }
-

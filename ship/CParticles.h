@@ -71,6 +71,8 @@ struct sCoolMessage {
 extern int bonustable[50];
 // The words of praise, chosen by rand() % 14.
 extern const char* const bonusMessages[14];
+// The picture of each bonus kind, as a data-file name.
+extern const char* const bonusPictures[8];
 
 class CParticles {
   public:

@@ -18,10 +18,8 @@
 
 namespace {
 
-constexpr float kShortBar = 141;     // below this the alert sounds
-constexpr int32_t kAlertPause = 130; // frames between alerts, less one
-// Once on, the truxton laser stays until the bar is this short.
-constexpr float kTruxtonKeptTo = 663;
+constexpr float kShortBar = 141;      // below this the alert sounds
+constexpr int32_t kAlertPause = 130;  // frames between alerts, less one
 constexpr int32_t kDyingFrames = 100; // frames of explosions before the game-over screen
 
 // Counters of the whole run, kept across games.

@@ -12,6 +12,8 @@ struct sWeaponRow {
 };
 
 constexpr int kWeaponRows = 50;
+// Once the truxton laser (kind 5) is on, it stays until the bar is this short.
+constexpr float kTruxtonKeptTo = 663;
 extern sWeaponRow weaponTable[kWeaponRows];
 
 // Index of the row a bar of the given length selects: the first row i with threshold(i) <= bar
