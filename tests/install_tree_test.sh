@@ -1,0 +1,35 @@
+#!/bin/sh
+# The installed game: `cmake --install` into a temporary prefix; the installed program then finds
+# its data through the installed layout, replays the committed run to the same game, and answers
+# --help, --version and a wrong option as documented.
+# Usage: install_tree_test.sh CMAKE BUILD_DIR REPLAY_FILE
+set -eu
+cmake=$1 build=$2 replay=$3
+if [ -z "${DISPLAY:-}" ]; then
+  echo "the replay needs a display"
+  exit 77
+fi
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+game=$prefix/bin/velunor
+fail() {
+  echo "$1"
+  exit 1
+}
+[ -x "$game" ] || fail "no installed program"
+[ ! -e "$prefix/games" ] || fail "the package's copy in games/ came with a plain install"
+[ -f "$prefix/share/velunor/data/launcher.ui" ] || fail "no launcher description"
+[ -f "$prefix/share/velunor/data/help/index.html" ] || fail "no help pages"
+
+"$game" --help >"$prefix/help.txt"
+grep -qF "$prefix/bin/../share/velunor/data" "$prefix/help.txt" || fail "--help names another data folder"
+"$game" --version | grep -q '^velunor [0-9]' || fail "--version"
+status=0
+"$game" --no-such-option 2>"$prefix/wrong.txt" || status=$?
+[ "$status" -eq 2 ] || fail "a wrong option ended with $status"
+[ "$(wc -l <"$prefix/wrong.txt")" -eq 1 ] || fail "a wrong option said more than one line"
+
+# The replay writes nothing, but its home is kept out of the user's all the same.
+XDG_DATA_HOME=$prefix/home "$game" --replay "$replay" | tee "$prefix/replay.txt"
+grep -q "(same game)" "$prefix/replay.txt" || fail "the installed game went another way"
