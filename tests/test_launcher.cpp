@@ -209,12 +209,7 @@ TEST_F(LauncherTest, TheSettingsOpenTheGameWindow) {
 // With the gamepad box unticked a plugged-in pad moves nothing, in the menu or under the ship;
 // ticked, it does both.
 TEST_F(LauncherTest, UntickedGamepadIsNeverRead) {
-    platform::JoystickInfo pad;
-    pad.instanceId = 7;
-    pad.gameController = true;
-    pad.axes = 6;
-    pad.buttons = 15;
-    os->addJoystick(pad);
+    os->addJoystick(gameController(7));
     const int dpadDown = 12;
     for (int ticked : {0, 1}) {
         clean();

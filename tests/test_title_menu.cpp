@@ -297,12 +297,7 @@ TEST_F(MenuTest, ClosingTheWindowEndsEveryScreen) {
 // With the gamepad chosen, its D-pad moves through the items and the styles and its buttons 0
 // and 1 confirm.
 TEST_F(MenuTest, GamepadChoosesItemsAndStyle) {
-    platform::JoystickInfo pad;
-    pad.instanceId = 7;
-    pad.gameController = true;
-    pad.axes = 6;
-    pad.buttons = 15;
-    os->addJoystick(pad);
+    os->addJoystick(gameController(7));
     isGamePad = true;
     const int up = 11, down = 12, right = 14; // D-pad buttons of a controller
     std::vector<InputFrame> script = frames(kSettled);

@@ -42,6 +42,15 @@ platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int
     return frame;
 }
 
+platform::JoystickInfo gameController(int instanceId) {
+    platform::JoystickInfo pad;
+    pad.instanceId = instanceId;
+    pad.gameController = true;
+    pad.axes = 6;
+    pad.buttons = 15;
+    return pad;
+}
+
 void ShipGameTest::SetUp() {
     ScriptedTest::SetUp();
     resetGame();

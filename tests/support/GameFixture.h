@@ -20,6 +20,9 @@ void makeShip(short style);
 platform::InputFrame inputFrame(std::initializer_list<int> keys, int mouseX, int mouseY,
                                 bool leftButton = false);
 
+// A gamepad known to the controller database, as the platform describes it.
+platform::JoystickInfo gameController(int instanceId);
+
 // A scripted platform with a fresh particle system and a keyboard-steered ship, and an empty
 // wave; everything is cleaned up again after the test.
 class ShipGameTest : public ScriptedTest {
