@@ -21,7 +21,7 @@ class KMiscTools {
     // buffer that the next call overwrites.
     static char* makeFilePath(const char* name);
 
-    // Full path of a file the game writes ("preferences.raw", "data\preferencesdlg.raw"), in the
+    // Full path of a file the game writes ("preferences.raw", "preferencesdlg.raw"), in the
     // user's data folder, whose folders are created on demand. Shared buffer as makeFilePath.
     static char* makeUserFilePath(const char* name);
 
