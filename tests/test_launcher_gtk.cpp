@@ -27,7 +27,11 @@ TEST(LauncherDescription, HoldsEveryControlAndCommand) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "GTK needs a display";
     platform::GtkDialogToolkit gtk;
     std::string path = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/launcher.ui";
+    EXPECT_FALSE(gtk.openDescription((path + ".missing").c_str()));
+    EXPECT_NE(std::string(gtk.error()), "");
     ASSERT_TRUE(gtk.openDescription(path.c_str())) << gtk.error();
+    EXPECT_FALSE(gtk.createWindow("Elsewhere"));
+    EXPECT_NE(std::string(gtk.error()).find("Elsewhere"), std::string::npos);
     ASSERT_TRUE(gtk.createWindow("Dialog"));
 
     platform::DialogControl* size = gtk.findControl(kControlWindowSize);

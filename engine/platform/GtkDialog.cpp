@@ -100,7 +100,10 @@ bool GtkDialogToolkit::openDescription(const char* path) {
 bool GtkDialogToolkit::createWindow(const char* name) {
     if (!state_->builder) return false;
     GObject* object = gtk_builder_get_object(state_->builder, name);
-    if (!object || !GTK_IS_WINDOW(object)) return false;
+    if (!object || !GTK_IS_WINDOW(object)) {
+        error_ = std::string("no window \"") + name + "\" in the description";
+        return false;
+    }
     state_->window = GTK_WIDGET(object);
     g_signal_connect(object, "destroy", G_CALLBACK(onDestroyed), state_);
     return true;
