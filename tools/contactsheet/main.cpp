@@ -1,7 +1,11 @@
 // contactsheet: one labelled PNG of every picture of the data folder, for looking at the art:
-// fonts with sample text, backgrounds tiled 2 x 2, the weapons sheet with its rectangles marked.
+// fonts with sample text, backgrounds tiled 2 x 2 and as they appear in play, the weapons sheet
+// with its rectangles marked, and the places where bullets, shots and texts stand out least.
 #include "ImageIO.h"
 #include "Raster.h"
+
+#include "Figures.h"
+#include "Measure.h"
 
 #include "engine/KText.h"
 #include "game/Fonts.h"
@@ -237,6 +241,52 @@ void addFolder(Sheet& sheet, const fs::path& data, const std::string& folder,
     }
 }
 
+Canvas fromScreen(const contrast::Screen& s) {
+    Canvas out(s.width(), s.height());
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const contrast::Rgb c = s.at(s.originX() + x, s.originY() + y);
+            out.at(x, y) = {c.r, c.g, c.b, 1};
+        }
+    return out;
+}
+
+// Each play background with all its layers, at half size.
+void addWorlds(Sheet& sheet, const contrast::Pictures& pics) {
+    sheet.heading("Backgrounds as they appear in play (half size)");
+    contrast::WorldState state;
+    state.tile = 100, state.water = 150, state.lava = 150;
+    state.slow = 60, state.middle = 200, state.fast = 300;
+    for (contrast::World w : {contrast::World::Jungle, contrast::World::Sea,
+                              contrast::World::Volcano, contrast::World::Space}) {
+        contrast::Screen screen(contrast::kScreenWidth, contrast::kScreenHeight);
+        contrast::drawWorld(screen, pics, w, state);
+        sheet.add(scaled(fromScreen(screen), 0.5f), contrast::worldName(w));
+    }
+}
+
+// For every bullet, shot and text: the place at its 10th percentile on the background where it
+// does worst, three times enlarged, least contrast first.
+void addContrast(Sheet& sheet, const contrast::Pictures& pics) {
+    const contrast::Fonts fonts{theTextFont, bonusFont};
+    const contrast::Results results = contrast::measureAll(pics, fonts);
+    std::vector<const contrast::Cell*> worst(results.subjects.size(), nullptr);
+    for (const contrast::Cell& c : results.cells)
+        if (!worst[c.subject] || c.p10 < worst[c.subject]->p10) worst[c.subject] = &c;
+    std::sort(worst.begin(), worst.end(),
+              [](const contrast::Cell* a, const contrast::Cell* b) { return a->p10 < b->p10; });
+    sheet.heading("Contrast: each subject at its 10th percentile on its worst background (x3)");
+    for (const contrast::Cell* c : worst) {
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, " %.2f:1%s", c->p10,
+                      c->meetsGoal(results.subjects) ? "" : " (below goal)");
+        const Canvas crop =
+            fromScreen(contrast::drawSample(pics, fonts, results, *c, c->p10Sample, 8));
+        sheet.add(scaled(crop, 3), results.subjects[c->subject].name + " on " +
+                                       contrast::groundName(c->ground) + ratio);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -251,7 +301,13 @@ int main(int argc, char** argv) {
                                             "gfx/planet2.tga"};
     addFonts(sheet, data);
     addWeapons(sheet, data, argv[2]);
-    sheet.heading("Backgrounds");
+    contrast::Pictures pics;
+    std::string missing;
+    if (pics.load(data.string(), missing)) {
+        addContrast(sheet, pics);
+        addWorlds(sheet, pics);
+    }
+    sheet.heading("Background pictures");
     for (const std::string& t : tiles) {
         Canvas pic;
         if (artlib::readImage((data / t).string(), pic))
