@@ -95,8 +95,9 @@ float wrapPlanet(float offset, float step) {
     return offset >= 512 ? 0 : offset;
 }
 
-// Where the layers of the space background start and end on the screen.
-const int kBoundaries[] = {100, 255, 272, 355, 444, 527, 545, 700};
+// Where the strips of the space background meet: the fast layer's inner edges and the slow
+// strip's edges, with the base tile showing between them.
+const int kBoundaries[] = {255, 272, 527, 545};
 
 bool isBoundary(int x) {
     return std::find(std::begin(kBoundaries), std::end(kBoundaries), x) != std::end(kBoundaries);
@@ -106,8 +107,8 @@ bool isBoundary(int x) {
 
 SeamFigure spaceSeams(const Pictures& pics, int frames, int step) {
     SeamFigure out;
-    for (int x : kBoundaries) out.seams.push_back({x, 0, 0});
-    Screen screen(kScreenWidth, kScreenHeight);
+    for (int x : kBoundaries) out.seams.push_back({x, 0, 0, 0});
+    Screen screen(kScreenWidth, kScreenHeight), lined(kScreenWidth, kScreenHeight);
     WorldState st;
     int shown = 0;
     for (int f = 0; f < frames; ++f) {
@@ -121,22 +122,77 @@ SeamFigure spaceSeams(const Pictures& pics, int frames, int step) {
         }
         if (f % step) continue;
         drawWorld(screen, pics, World::Space, st);
+        WorldState same = st;
+        same.slow = same.fast = st.tile - pics.planet1.height();
+        drawWorld(lined, pics, World::Space, same);
         float inside = 0;
         int n = 0;
         for (int x = 1; x < kScreenWidth; ++x)
             if (!isBoundary(x)) inside += columnStep(screen, x), ++n;
-        inside /= n;
-        out.inside += inside;
+        out.inside += inside / n;
         for (Seam& seam : out.seams) {
-            const float across = columnStep(screen, seam.x);
+            const float across = columnStep(screen, seam.x), aligned = columnStep(lined, seam.x);
             seam.across += across;
-            seam.worst = std::max(seam.worst, across / std::max(inside, 1e-3f));
+            seam.aligned += aligned;
+            seam.worst = std::max(seam.worst, across - aligned);
         }
         ++shown;
     }
     out.inside /= std::max(shown, 1);
-    for (Seam& seam : out.seams) seam.across /= std::max(shown, 1);
+    for (Seam& seam : out.seams) {
+        seam.across /= std::max(shown, 1);
+        seam.aligned /= std::max(shown, 1);
+    }
     return out;
+}
+
+std::vector<ItemContrast> titleItems(const Pictures& pics) {
+    struct Item {
+        const char* name;
+        Rect rect;
+        float faded;
+    };
+    const Item items[] = {{"play", {0, 0, 112, 37}, 0.1f},
+                          {"options", {0, 38, 112, 65}, 0.25f},
+                          {"quit", {0, 66, 112, 96}, 0.25f}};
+    std::vector<ItemContrast> out;
+    for (const Item& item : items)
+        for (float blend : {1.0f, item.faded}) {
+            Screen white(item.rect.width(), item.rect.height());
+            for (int y = 0; y < white.height(); ++y)
+                for (int x = 0; x < white.width(); ++x) white.at(x, y) = {1, 1, 1};
+            Screen drawn = white;
+            drawn.blit(pics.menuItems, item.rect, 0, 0, Blend::Normal, {1, 1, 1, blend});
+            std::vector<float> ink;
+            for (int y = 0; y < white.height(); ++y)
+                for (int x = 0; x < white.width(); ++x)
+                    if (y + item.rect.top < pics.menuItems.height() &&
+                        luminance(pics.menuItems.colour(x, y + item.rect.top)) < 0.5f)
+                        ink.push_back(luminance(drawn.at(x, y)));
+            std::sort(ink.begin(), ink.end());
+            float dark = 1;
+            if (!ink.empty()) {
+                const size_t n = std::max<size_t>(1, ink.size() / 5);
+                dark = 0;
+                for (size_t i = 0; i < n; ++i) dark += ink[i] / n;
+            }
+            out.push_back({item.name, blend, contrastRatio(dark, 1)});
+        }
+    return out;
+}
+
+std::string formatItems(const std::vector<ItemContrast>& items) {
+    std::ostringstream out;
+    char buf[128];
+    out << "title items on white, darkest fifth of their ink; the limit is black ink at that "
+           "blend\n";
+    for (const ItemContrast& i : items) {
+        const float limit = contrastRatio(luminance({1 - i.blend, 1 - i.blend, 1 - i.blend}), 1);
+        std::snprintf(buf, sizeof buf, "  %-8s blend %4.2f  %5.2f  (limit %5.2f)\n", i.item.c_str(),
+                      i.blend, i.ratio, limit);
+        out << buf;
+    }
+    return out.str();
 }
 
 std::string formatSpreads(const std::vector<Spread>& spreads) {
@@ -155,12 +211,13 @@ std::string formatSeams(const SeamFigure& f) {
     std::ostringstream out;
     char buf[128];
     std::snprintf(buf, sizeof buf,
-                  "space column steps over a scroll cycle: inside the strips %.2f levels\n",
+                  "space: steps between neighbouring columns over a scroll cycle, 8-bit levels\n"
+                  "  inside the strips %.2f\n",
                   f.inside);
-    out << buf << "  boundary x   across   across/inside   worst frame\n";
+    out << buf << "  boundary x   in play   lined up   seam   worst frame\n";
     for (const Seam& s : f.seams) {
-        std::snprintf(buf, sizeof buf, "  %10d  %7.2f  %14.2f  %12.2f\n", s.x, s.across,
-                      s.across / std::max(f.inside, 1e-3f), s.worst);
+        std::snprintf(buf, sizeof buf, "  %10d  %8.2f  %9.2f  %5.2f  %12.2f\n", s.x, s.across,
+                      s.aligned, s.across - s.aligned, s.worst);
         out << buf;
     }
     return out.str();

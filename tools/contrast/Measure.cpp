@@ -277,10 +277,11 @@ Results measureAll(const Pictures& pics, const Fonts& fonts, const Sampling& sam
     Results r;
     r.subjects = gameSubjects();
     std::vector<std::vector<Sample>> samples(r.subjects.size() * kGroundCount);
-    std::mt19937 rng(sampling.seed);
     Screen screen(kScreenWidth, kScreenHeight);
     for (int g = 0; g < kGroundCount; ++g) {
         const Ground ground = static_cast<Ground>(g);
+        // A generator per ground, so that one ground's places do not move with another's art.
+        std::mt19937 rng(sampling.seed + g);
         for (int st = 0; st < sampling.states; ++st) {
             r.states[g].push_back(randomState(pics, rng));
             drawWorld(screen, pics, groundWorld(ground), r.states[g].back());

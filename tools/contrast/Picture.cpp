@@ -17,14 +17,16 @@
 
 namespace contrast {
 
+Picture::Picture(int width, int height, const std::vector<unsigned char>& rgba)
+    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * height * 4) {
+    for (size_t i = 0; i < rgba_.size() && i < rgba.size(); ++i) rgba_[i] = rgba[i] / 255.0f;
+}
+
 bool Picture::load(const std::string& path) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) return false;
-    width_ = w;
-    height_ = h;
-    rgba_.resize(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = data[i] / 255.0f;
+    *this = Picture(w, h, std::vector<unsigned char>(data, data + static_cast<size_t>(w) * h * 4));
     stbi_image_free(data);
     return true;
 }

@@ -15,6 +15,9 @@ struct Rgb {
 // A picture as the game's texture holds it: straight alpha, colour kept under alpha 0.
 class Picture {
   public:
+    Picture() = default;
+    // From 8-bit RGBA bytes, top row first.
+    Picture(int width, int height, const std::vector<unsigned char>& rgba);
     bool load(const std::string& path);
     int width() const { return width_; }
     int height() const { return height_; }

@@ -14,6 +14,7 @@ bool Pictures::load(const std::string& dataDir, std::string& missing) {
         {&volcano, "gfx/volcano.tga"},    {&planet1, "gfx/planet1.tga"},
         {&planet2, "gfx/planet2.tga"},    {&weapons, "gfx/weapons.tga"},
         {&textFont, "gfx/trebuchet.tga"}, {&bonusFont, "gfx/fonte2.tga"},
+        {&menuItems, "gfx/tamsu.bmp"},
     };
     for (const Entry& e : entries)
         if (!e.picture->load(dataDir + "/" + e.file)) {

@@ -10,6 +10,7 @@ namespace contrast {
 // The pictures of the data folder that the measurements draw.
 struct Pictures {
     Picture jungle, marine, water, lava, volcano, planet1, planet2, weapons, textFont, bonusFont;
+    Picture menuItems;
     // Loads them from a data folder; false with the first missing file named in `missing`.
     bool load(const std::string& dataDir, std::string& missing);
 };

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
                                std::to_string(sampling.states * sampling.positions) +
                                " places (* below the goal)\n" + contrast::formatTable(results) +
                                "\n" + contrast::formatSpreads(spreads) + "\n" +
-                               contrast::formatSeams(contrast::spaceSeams(pics));
+                               contrast::formatSeams(contrast::spaceSeams(pics)) + "\n" +
+                               contrast::formatItems(contrast::titleItems(pics));
     std::fputs(report.c_str(), stdout);
     if (arg + 1 < argc) std::ofstream(argv[arg + 1]) << report;
     bool met = true;
