@@ -25,8 +25,12 @@ struct Placement {
 
 struct Metrics {
     float scale;    // pixels per font unit
+    float width;    // horizontal factor of the letterforms
     float capUnits; // cap height in font units
     float outline;  // outline width in pixels
+    float bold;     // extra stroke weight in pixels
+    // What the bold weight and the outline add to a glyph's natural width and height.
+    float extra() const { return outline + bold; }
 };
 
 const Fixed* findFixed(const Recipe& r, char c, int rowTop) {
@@ -41,9 +45,9 @@ const Fixed* findFixed(const Recipe& r, char c, int rowTop) {
 
 // Natural ink rectangle of a glyph whose outline box is known; columns start at 0.
 void naturalRect(Placement& p, const Metrics& m, int rowTop) {
-    const float w = m.outline;
+    const float w = m.extra();
     p.left = 0;
-    p.right = std::max(1, static_cast<int>(std::lround((p.x1 - p.x0) * m.scale + w)));
+    p.right = std::max(1, static_cast<int>(std::lround((p.x1 - p.x0) * m.scale * m.width + w)));
     p.top = static_cast<int>(std::lround(rowTop + (m.capUnits - p.y1) * m.scale));
     p.bottom = static_cast<int>(std::lround(rowTop + w + (m.capUnits - p.y0) * m.scale));
     if (p.bottom <= p.top) p.bottom = p.top + 1;
@@ -99,7 +103,7 @@ bool layoutRow(std::vector<Placement*>& row, int start, int gap, std::string& er
 
 void drawGlyph(artlib::Canvas& image, const Placement& p, const Recipe& r, const Metrics& m,
                int rowTop) {
-    const float w = m.outline;
+    const float w = m.extra();
     const float sx = (p.right - p.left - w) / std::max(p.x1 - p.x0, 1.0f);
     const float sy = (p.bottom - p.top - w) / std::max(p.y1 - p.y0, 1.0f);
     const Affine toPixels{sx, 0, 0, -sy, p.left + w / 2 - p.x0 * sx, p.top + w / 2 + p.y1 * sy};
@@ -111,9 +115,13 @@ void drawGlyph(artlib::Canvas& image, const Placement& p, const Recipe& r, const
     for (size_t i = 0; i < r.fill.size(); ++i)
         paint.stops.push_back(
             {r.fill.size() > 1 ? static_cast<float>(i) / (r.fill.size() - 1) : 0, r.fill[i]});
-    if (w > 0)
+    // The outline runs around the emboldened shape: half the bold weight, then the outline.
+    if (m.outline > 0)
         artlib::fillPolygons(image, artlib::strokeOutline(polys, w),
                              artlib::Paint::solid(r.outlineColor), {}, 1, artlib::Blend::Over);
+    if (m.bold > 0)
+        artlib::fillPolygons(image, artlib::strokeOutline(polys, m.bold), paint, {}, 1,
+                             artlib::Blend::Over);
     artlib::fillPolygons(image, polys, paint, {}, 1, artlib::Blend::Over);
 }
 
@@ -142,7 +150,9 @@ bool buildFont(const Recipe& r, const artlib::Font& font, artlib::Canvas& image,
         float hx0, hy0, hx1;
         if (!font.glyphOutline('H', h, hx0, hy0, hx1, m.capUnits)) m.capUnits = 1400;
         m.outline = r.outlineWidth;
-        m.scale = (r.cap - m.outline) / m.capUnits;
+        m.bold = r.bold;
+        m.width = r.widthFactor;
+        m.scale = (r.cap - m.extra()) / m.capUnits;
     }
     std::vector<Placement> glyphs;
     for (size_t ri = 0; ri < r.rows.size(); ++ri) {

@@ -46,6 +46,11 @@ std::string parseLine(const std::string& line, Recipe& r) {
         }
         return r.fill.empty() ? "fill needs colours" : "";
     }
+    if (key == "width")
+        return (in >> r.widthFactor) && r.widthFactor > 0.5f && r.widthFactor <= 1.5f
+                   ? ""
+                   : "width FACTOR (0.5 to 1.5)";
+    if (key == "bold") return (in >> r.bold) && r.bold >= 0 ? "" : "bold PIXELS (0 or more)";
     if (key == "outline") {
         std::string c;
         in >> c >> r.outlineWidth;

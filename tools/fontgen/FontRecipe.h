@@ -33,6 +33,8 @@ struct Recipe {
     std::vector<artlib::Color> fill;
     artlib::Color outlineColor;
     float outlineWidth = 0;
+    float bold = 0;        // extra stroke weight in pixels, added around every stem
+    float widthFactor = 1; // letterforms narrowed (below 1) or widened
     std::vector<Row> rows;
     bool hasSpace = false;
     bool spaceFirst = false;
