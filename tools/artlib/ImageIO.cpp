@@ -118,19 +118,27 @@ bool writeImage(const Canvas& canvas, const std::string& path, FileFormat format
     return static_cast<bool>(out);
 }
 
-bool readImage(const std::string& path, Canvas& out) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+bool readRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    int n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &n, 4);
     if (!data) return false;
+    rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+bool readImage(const std::string& path, Canvas& out) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!readRgba(path, w, h, rgba)) return false;
     out = Canvas(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const stbi_uc* p = &data[(static_cast<size_t>(y) * w + x) * 4];
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             out.at(x, y) =
                 Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}.premultiplied();
         }
     }
-    stbi_image_free(data);
     return true;
 }
 

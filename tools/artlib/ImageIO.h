@@ -1,9 +1,11 @@
-// Image file writers (TGA, BMP, PNG) and a reader for the contact sheet.
+// Image file writers (TGA, BMP, PNG) and readers for the contact sheet and the measuring tools.
 #pragma once
 
 #include "Canvas.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace artlib {
 
@@ -18,6 +20,8 @@ bool writeImage(const Canvas& canvas, const std::string& path, FileFormat format
 
 // Reads a TGA, BMP or PNG file into a canvas; false when it cannot be read.
 bool readImage(const std::string& path, Canvas& out);
+// The same file as straight 8-bit RGBA, top row first: colours under alpha 0 kept.
+bool readRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
 // Draws a short label with the built-in stroke font at (x, y), `scale` pixels per font unit.
 void drawLabel(Canvas& canvas, float x, float y, const std::string& text, const Color& color,

@@ -1,19 +1,10 @@
 // Picture loading, the software screen's blending, and WCAG luminance.
 #include "Picture.h"
 
+#include "ImageIO.h"
+
 #include <algorithm>
 #include <cmath>
-
-// stb's reader with internal linkage, so that programs also linking the game's copy see no
-// duplicate symbols.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace contrast {
 
@@ -23,11 +14,10 @@ Picture::Picture(int width, int height, const std::vector<unsigned char>& rgba)
 }
 
 bool Picture::load(const std::string& path) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) return false;
-    *this = Picture(w, h, std::vector<unsigned char>(data, data + static_cast<size_t>(w) * h * 4));
-    stbi_image_free(data);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!artlib::readRgba(path, w, h, rgba)) return false;
+    *this = Picture(w, h, rgba);
     return true;
 }
 
