@@ -116,8 +116,8 @@ contrast::Pictures spacePictures(bool flatWhereStripsMeet) {
 }
 
 TEST(ContrastSeams, StripsThatDoNotMeetShowAsSeams) {
-    const contrast::SeamFigure striped = contrast::spaceSeams(spacePictures(false), 64, 4);
-    const contrast::SeamFigure flat = contrast::spaceSeams(spacePictures(true), 64, 4);
+    const contrast::SeamFigure striped = contrast::spaceSeams(spacePictures(false), 16, 4);
+    const contrast::SeamFigure flat = contrast::spaceSeams(spacePictures(true), 16, 4);
     ASSERT_EQ(striped.seams.size(), 4u);
     ASSERT_EQ(flat.seams.size(), 4u);
     for (size_t i = 0; i < striped.seams.size(); ++i) {
@@ -155,7 +155,7 @@ TEST_F(ShippedArt, BulletsShotsAndTextsStandOutOnEveryBackground) {
 
 TEST_F(ShippedArt, SpaceStripsMeetWithoutSeams) {
     ASSERT_TRUE(loaded);
-    const contrast::SeamFigure f = contrast::spaceSeams(pics, 1280, 16);
+    const contrast::SeamFigure f = contrast::spaceSeams(pics, 1280, 32);
     for (const contrast::Seam& s : f.seams) {
         SCOPED_TRACE(s.x);
         EXPECT_LE(s.across - s.aligned, 0.05f) << contrast::formatSeams(f);
