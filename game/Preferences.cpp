@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -76,10 +77,11 @@ void encodePreferences(const sPreferences& prefs, uint8_t out[kPreferencesFileSi
     put16(at, prefs.reserved);
 }
 
-bool decodePreferences(const uint8_t* data, size_t size, sPreferences& out) {
-    if (!data || size != kPreferencesFileSize) return false;
-    const uint8_t* at = data;
-    sPreferences prefs{};
+void decodePreferences(const uint8_t* data, size_t size, sPreferences& prefs) {
+    uint8_t image[kPreferencesFileSize];
+    encodePreferences(prefs, image);
+    if (data) std::memcpy(image, data, std::min(size, kPreferencesFileSize));
+    const uint8_t* at = image;
     prefs.difficultyLevel = get16(at);
     prefs.musicVolume = get16(at);
     prefs.effectsVolume = get16(at);
@@ -87,8 +89,25 @@ bool decodePreferences(const uint8_t* data, size_t size, sPreferences& out) {
     forEachScore(prefs.highScores, [&](int32_t& score) { score = get32(at); });
     prefs.scene = get16(at);
     prefs.reserved = get16(at);
-    out = prefs;
-    return true;
+}
+
+// What no run could have written, so the file is damage (random bytes, another program's file,
+// the record in the other byte order) rather than settings to correct:
+// - a high score below 0 or of a billion and more: scores only grow from 0, and a billion is more
+//   than days of unbroken play could earn;
+// - a setting (difficulty, volumes, game style, scene) outside -255..255. Small slips such as a
+//   difficulty of 7 or a volume of -5 are corrected as loading always did; but a value with its
+//   high byte set is what 1..255 look like in the wrong byte order, and what random bytes give.
+bool preferencesCanBeReal(const sPreferences& prefs) {
+    constexpr int32_t kScoreCeiling = 1000000000;
+    bool scoresReal = true;
+    forEachScore(prefs.highScores, [&](int32_t score) {
+        if (score < 0 || score >= kScoreCeiling) scoresReal = false;
+    });
+    auto settingReal = [](int16_t value) { return value > -256 && value < 256; };
+    return scoresReal && settingReal(prefs.difficultyLevel) && settingReal(prefs.musicVolume) &&
+           settingReal(prefs.effectsVolume) && settingReal(prefs.gameStyle) &&
+           settingReal(prefs.scene);
 }
 
 void correctPreferences(sPreferences& prefs) {
@@ -98,18 +117,44 @@ void correctPreferences(sPreferences& prefs) {
     prefs.gameStyle = std::clamp<int16_t>(prefs.gameStyle, 1, 3);
 }
 
+namespace {
+
+// Set when a file that cannot be trusted could not be moved out of the way: it is then kept as
+// it is, and this run writes no preferences over it.
+bool gKeepUntrustedFile = false;
+
+// Moves the file aside so that its scores survive for whoever wants them back, and says so.
+void setAsideUntrusted(const std::string& path, const char* why) {
+    std::string aside = platform::setAside(path, "damaged");
+    if (aside.empty()) {
+        gKeepUntrustedFile = true;
+        std::fprintf(stderr,
+                     "velunor: %s %s; it could not be set aside, so it is kept and not written "
+                     "this run; using default options\n",
+                     path.c_str(), why);
+        return;
+    }
+    std::fprintf(stderr, "velunor: %s %s; moved to %s; using default options\n", path.c_str(), why,
+                 aside.c_str());
+}
+
+} // namespace
+
 void loadPrefs() {
     std::string path = KMiscTools::makeUserFilePath(kFileName);
+    platform::removeInterruptedWrites(path);
+    gKeepUntrustedFile = false;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return;
-    // Anything but one whole record is damage (a cut-off write of an older version, a stray
-    // file): a half-read record would mix old scores with garbage, so the defaults stay.
     std::vector<uint8_t> bytes;
-    sPreferences loaded;
-    if (!platform::readWholeFile(path, bytes, 4096) ||
-        !decodePreferences(bytes.data(), bytes.size(), loaded)) {
-        std::fprintf(stderr, "velunor: %s is damaged or unreadable; using default options\n",
-                     path.c_str());
+    if (!platform::readFileStart(path, bytes, kPreferencesFileSize)) {
+        setAsideUntrusted(path, "cannot be read");
+        return;
+    }
+    sPreferences loaded = preferences;
+    decodePreferences(bytes.data(), bytes.size(), loaded);
+    if (!preferencesCanBeReal(loaded)) {
+        setAsideUntrusted(path, "holds values no run of the game writes");
         return;
     }
     correctPreferences(loaded);
@@ -118,9 +163,10 @@ void loadPrefs() {
 }
 
 bool savePrefs() {
+    std::string path = KMiscTools::makeUserFilePath(kFileName);
+    if (gKeepUntrustedFile) return false;
     uint8_t image[kPreferencesFileSize];
     encodePreferences(preferences, image);
-    std::string path = KMiscTools::makeUserFilePath(kFileName);
     if (platform::writeFileAtomically(path, image, sizeof(image))) return true;
     std::fprintf(stderr, "velunor: could not write %s; options and scores of this run are lost\n",
                  path.c_str());

@@ -24,13 +24,18 @@ sPreferences defaultPreferences();
 
 // Byte image of the record as the file holds it.
 void encodePreferences(const sPreferences& prefs, uint8_t out[kPreferencesFileSize]);
-// Reads a file image; false (out untouched) unless the data is exactly one record long.
-bool decodePreferences(const uint8_t* data, size_t size, sPreferences& out);
+// Lays file bytes over the record as reading the file does: the first 84 bytes of a longer file;
+// a shorter one replaces only the bytes it has, the rest of the record keeps its values.
+void decodePreferences(const uint8_t* data, size_t size, sPreferences& prefs);
+// False for a record that no run of the game could have written (see the definition).
+bool preferencesCanBeReal(const sPreferences& prefs);
 // Brings loaded values back into their ranges (high scores and scene are taken as they are).
 void correctPreferences(sPreferences& prefs);
 
 // Reads the file into `preferences`, corrects it and sets the master volumes. Without a file
-// nothing changes; a damaged file leaves the defaults and says so on stderr.
+// nothing changes. A file that cannot be read or cannot be real is set aside beside it as
+// "preferences.raw.damaged-N", the defaults stay, and one line on stderr names both files.
 void loadPrefs();
-// Replaces the file with `preferences`; a failed write keeps the old file whole. False on failure.
+// Replaces the file with `preferences`; a failed write keeps the old file whole. False on failure,
+// and when a file that could not be set aside is in the way (it is never overwritten).
 bool savePrefs();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,91 @@ TEST(PrefsRecord, DefaultsAndBigEndianLayout) {
     EXPECT_EQ(bytes[83], 0xFE);
 
     sPreferences back{};
-    ASSERT_TRUE(decodePreferences(bytes, sizeof(bytes), back));
+    decodePreferences(bytes, sizeof(bytes), back);
     EXPECT_TRUE(samePrefs(back, prefs));
-    EXPECT_FALSE(decodePreferences(bytes, sizeof(bytes) - 1, back));
-    EXPECT_FALSE(decodePreferences(nullptr, sizeof(bytes), back));
+}
+
+// The file fills the record from its start: a longer file gives its first 84 bytes, a shorter one
+// only the bytes it has, even half a field.
+TEST(PrefsRecord, DecodingLaysTheFileOverTheRecord) {
+    sPreferences stored = defaultPreferences();
+    stored.difficultyLevel = 3;
+    stored.musicVolume = 40;
+    stored.effectsVolume = 30;
+    stored.gameStyle = 2;
+    stored.highScores[0][0][0] = 0x00012345;
+    stored.highScores[1][2][2] = 777777;
+    stored.reserved = 9;
+    std::vector<uint8_t> file(kPreferencesFileSize);
+    encodePreferences(stored, file.data());
+    file.push_back(0xAB); // an 85th byte
+
+    sPreferences whole = defaultPreferences();
+    decodePreferences(file.data(), file.size(), whole);
+    EXPECT_TRUE(samePrefs(whole, stored));
+
+    sPreferences eight = defaultPreferences();
+    decodePreferences(file.data(), 8, eight);
+    EXPECT_EQ(eight.difficultyLevel, 3);
+    EXPECT_EQ(eight.musicVolume, 40);
+    EXPECT_EQ(eight.effectsVolume, 30);
+    EXPECT_EQ(eight.gameStyle, 2);
+    EXPECT_EQ(eight.highScores[0][0][0], 1000);
+    EXPECT_EQ(eight.highScores[1][2][2], 1200);
+    EXPECT_EQ(eight.reserved, 0);
+
+    sPreferences ten = defaultPreferences(); // the high half of the first score: 0x0001, 0x03E8
+    decodePreferences(file.data(), 10, ten);
+    EXPECT_EQ(ten.highScores[0][0][0], 0x000103E8);
+
+    sPreferences none = defaultPreferences();
+    decodePreferences(nullptr, 84, none);
+    decodePreferences(file.data(), 0, none);
+    EXPECT_TRUE(samePrefs(none, defaultPreferences()));
+}
+
+TEST(PrefsRecord, RecordsThatCannotBeReal) {
+    struct Case {
+        const char* what;
+        void (*change)(sPreferences&);
+        bool real;
+    };
+    const Case cases[] = {
+        {"defaults", [](sPreferences&) {}, true},
+        {"slips the loader corrects",
+         [](sPreferences& p) {
+             p.difficultyLevel = 7, p.musicVolume = -5, p.gameStyle = 0, p.scene = 5;
+         },
+         true},
+        {"largest believable score", [](sPreferences& p) { p.highScores[1][2][2] = 999999999; },
+         true},
+        {"zero score", [](sPreferences& p) { p.highScores[0][1][0] = 0; }, true},
+        {"any reserved value", [](sPreferences& p) { p.reserved = -30000; }, true},
+        {"negative score", [](sPreferences& p) { p.highScores[1][1][1] = -1; }, false},
+        {"absurd score", [](sPreferences& p) { p.highScores[0][0][2] = 1000000000; }, false},
+        {"difficulty 2 byte-swapped", [](sPreferences& p) { p.difficultyLevel = 0x0200; }, false},
+        {"volume 80 byte-swapped", [](sPreferences& p) { p.effectsVolume = 0x5000; }, false},
+        {"game style far below", [](sPreferences& p) { p.gameStyle = -256; }, false},
+        {"scene 1 byte-swapped", [](sPreferences& p) { p.scene = 0x0100; }, false},
+        {"music 255", [](sPreferences& p) { p.musicVolume = 255; }, true},
+    };
+    for (const Case& c : cases) {
+        sPreferences prefs = defaultPreferences();
+        c.change(prefs);
+        EXPECT_EQ(preferencesCanBeReal(prefs), c.real) << c.what;
+    }
+    // The defaults written in the other byte order.
+    uint8_t image[kPreferencesFileSize];
+    encodePreferences(defaultPreferences(), image);
+    for (size_t at = 0; at < 8; at += 2) std::swap(image[at], image[at + 1]);
+    for (size_t at = 8; at < 80; at += 4) {
+        std::swap(image[at], image[at + 3]);
+        std::swap(image[at + 1], image[at + 2]);
+    }
+    std::swap(image[80], image[81]);
+    sPreferences swapped = defaultPreferences();
+    decodePreferences(image, sizeof(image), swapped);
+    EXPECT_FALSE(preferencesCanBeReal(swapped));
 }
 
 TEST(PrefsRecord, LoadCorrections) {
@@ -151,32 +233,79 @@ TEST_F(PrefsFile, OutOfRangeFieldsAreCorrectedOnLoad) {
     EXPECT_EQ(preferences.gameStyle, 1);
 }
 
-// A short, long, empty or unreadable file leaves every default in place (no half-read record).
-TEST_F(PrefsFile, DamagedFilesLeaveTheDefaults) {
-    sPreferences other = defaultPreferences();
-    other.difficultyLevel = 3;
-    other.highScores[0][0][0] = 5;
-    std::vector<uint8_t> good = image(other);
-    std::vector<std::vector<uint8_t>> damaged = {
-        {},
-        std::vector<uint8_t>(good.begin(), good.begin() + 10),
-        std::vector<uint8_t>(good.begin(), good.end() - 1),
-        [&] {
-            auto longer = good;
-            longer.push_back(0);
-            return longer;
-        }(),
-        std::vector<uint8_t>(100000, 0xFF),
-    };
-    for (const auto& bytes : damaged) {
-        writeFile(bytes);
+TEST_F(PrefsFile, LongAndShortFilesLoadTheirFirstBytes) {
+    sPreferences stored = defaultPreferences();
+    stored.difficultyLevel = 1;
+    stored.musicVolume = 20;
+    stored.highScores[0][1][1] = 4321;
+    std::vector<uint8_t> bytes = image(stored);
+    bytes.push_back(7);
+    writeFile(bytes);
+    testing::internal::CaptureStderr();
+    loadPrefs();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(samePrefs(preferences, stored));
+
+    bytes.resize(8);
+    writeFile(bytes);
+    preferences = defaultPreferences();
+    loadPrefs();
+    EXPECT_EQ(preferences.difficultyLevel, 1);
+    EXPECT_EQ(preferences.musicVolume, 20);
+    EXPECT_EQ(preferences.highScores[0][1][1], 1100) << "scores the file does not hold stay";
+    EXPECT_EQ(KSound::masterMusicVolume.load(), 20);
+}
+
+// A file that cannot be real is moved aside whole, under a new name each time; the run goes on
+// with the defaults, never with its numbers, and the next save writes a fresh file.
+TEST_F(PrefsFile, UntrustedFilesAreSetAsideNeverOverwritten) {
+    std::vector<uint8_t> garbage(kPreferencesFileSize);
+    for (size_t i = 0; i < garbage.size(); i++) garbage[i] = static_cast<uint8_t>(i * 151 + 77);
+    sPreferences swapped = defaultPreferences();
+    swapped.difficultyLevel = 0x0300;
+    const std::vector<std::vector<uint8_t>> files = {garbage, image(swapped)};
+    for (size_t n = 0; n < files.size(); n++) {
+        writeFile(files[n]);
         preferences = defaultPreferences();
         testing::internal::CaptureStderr();
         loadPrefs();
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(samePrefs(preferences, defaultPreferences())) << bytes.size() << " bytes";
+        std::string aside = path() + ".damaged-" + std::to_string(n + 1);
+        EXPECT_TRUE(samePrefs(preferences, defaultPreferences())) << n;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(path() + " "), std::string::npos) << said;
+        EXPECT_NE(said.find(aside), std::string::npos) << said;
+        std::vector<uint8_t> kept;
+        ASSERT_TRUE(platform::readWholeFile(aside, kept, 1000)) << aside;
+        EXPECT_EQ(kept, files[n]);
+        EXPECT_FALSE(std::filesystem::exists(path()));
     }
+    std::vector<uint8_t> first;
+    ASSERT_TRUE(platform::readWholeFile(path() + ".damaged-1", first, 1000));
+    EXPECT_EQ(first, garbage) << "an earlier file set aside is never replaced";
+    EXPECT_TRUE(savePrefs());
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(platform::readWholeFile(path(), saved, 1000));
+    EXPECT_EQ(saved, image(defaultPreferences()));
+}
+
+TEST_F(PrefsFile, UnreadableFileIsSetAside) {
+    ASSERT_TRUE(platform::makeDirectories(path()));
+    testing::internal::CaptureStderr();
+    loadPrefs();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(platform::isDirectory(path() + ".damaged-1")) << said;
+    EXPECT_TRUE(samePrefs(preferences, defaultPreferences()));
+    EXPECT_TRUE(savePrefs());
+}
+
+TEST_F(PrefsFile, StartRemovesLeftoversOfAnInterruptedSave) {
+    ASSERT_TRUE(platform::makeDirectories(dir_.path() + "/velunor"));
+    std::string leftover = path() + ".tmp-Ab12Cd";
+    std::vector<uint8_t> half(40, 3);
+    ASSERT_TRUE(platform::writeFileAtomically(leftover, half.data(), half.size()));
+    loadPrefs();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 // A write that cannot land is reported rather than passed off as saved.
