@@ -7,6 +7,7 @@
 #include "engine/KText.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
+#include "engine/platform/Signals.h"
 #include "game/CommandLine.h"
 #include "game/Game.h"
 #include "game/Launcher.h"
@@ -80,6 +81,7 @@ static int playRun(const char* path) {
 }
 
 int velunorMain(int argc, char** argv) {
+    platform::catchEndSignals();
     KMiscTools::initMiscTools();
     KMiscTools::setFileSource(true);
     CommandLine line = parseCommandLine(argc, argv);

@@ -2,6 +2,7 @@
 #include "engine/platform/Replay.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Signals.h"
 
 #include <cstring>
 
@@ -389,6 +390,16 @@ uint64_t ReplayPlatform::microseconds() {
         return now_;
     }
     return ++now_;
+}
+
+// The recording's events, and a signal's request to end, which no recording holds: watching a
+// replay is stopped like any run.
+bool ReplayPlatform::pollEvent(Event& event) {
+    if (takeEndRequest(endRequestsSeen_)) {
+        event = Event{};
+        return true;
+    }
+    return inner_.pollEvent(event);
 }
 
 } // namespace platform

@@ -141,7 +141,7 @@ class ReplayPlatform final : public Platform {
     void pumpEvents() override { inner_.pumpEvents(); }
     void waitForEvents(uint64_t maxMicroseconds) override { inner_.waitForEvents(maxMicroseconds); }
     void idle(uint64_t us) override { inner_.idle(us); }
-    bool pollEvent(Event& event) override { return inner_.pollEvent(event); }
+    bool pollEvent(Event& event) override;
     bool keyDown(int physicalKey) override { return inner_.keyDown(physicalKey); }
     MouseState mouse() override { return inner_.mouse(); }
     void warpMouse(int x, int y) override { inner_.warpMouse(x, y); }
@@ -176,6 +176,7 @@ class ReplayPlatform final : public Platform {
     int clockFrame_ = -1;
     size_t clockRead_ = 0;
     uint64_t now_ = 0;
+    unsigned endRequestsSeen_ = 0;
 };
 
 } // namespace platform

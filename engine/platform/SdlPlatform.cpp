@@ -2,6 +2,8 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/GtkDialog.h"
 
+#include "engine/platform/Signals.h"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -45,6 +47,7 @@ struct SdlPlatform::State {
     JoystickListener joystickListener = nullptr;
     void* joystickUser = nullptr;
     bool watching = false;
+    unsigned endRequestsSeen = 0;
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
@@ -257,6 +260,10 @@ static bool translate(const SDL_Event& in, Event& out, const Stick* sticks) {
 }
 
 bool SdlPlatform::pollEvent(Event& event) {
+    if (takeEndRequest(state_->endRequestsSeen)) {
+        event = Event{}; // a signal asked the program to end: as if the window were closed
+        return true;
+    }
     SDL_Event sdlEvent;
     while (SDL_PollEvent(&sdlEvent))
         if (translate(sdlEvent, event, state_->sticks)) return true;
@@ -409,8 +416,18 @@ void SdlPlatform::closeJoystick(int instanceId) {
 void SdlPlatform::messageBox(const char* first, const char* second) {
     // Without a display there is nobody to show it to; the caller has already written stderr.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
-    std::string text = std::string(first) + "\n\n" + second;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Velunor", text.c_str(), state_->window);
+    struct Box {
+        std::string text;
+        SDL_Window* parent;
+    } box{std::string(first) + "\n\n" + second, state_->window};
+    // SDL draws the box in a process of its own; runDialog ties that process to the game's life.
+    runDialog(
+        [](void* user) {
+            auto* shown = static_cast<Box*>(user);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Velunor", shown->text.c_str(),
+                                     shown->parent);
+        },
+        &box);
 }
 
 DialogToolkit* SdlPlatform::dialogToolkit() {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Runs the built game on the X display as a player would (keys through xdotool) and checks how it
+# ends. Usage: real_game.sh GAME MODE [EXIT-SECONDS]
+#   signals: SIGTERM during play, SIGINT and SIGHUP in the menu, each end the game the way closing
+#            the window does (exit 0, within EXIT-SECONDS) and save the preferences whole.
+#   box:     a message box open when the game is killed (SIGKILL) or ended (SIGTERM) goes with it.
+# Exits 77 (skipped) without a display, xdotool or xwininfo.
+set -uo pipefail
+game="$1"
+mode="$2"
+limit="${3:-1}"
+[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v xwininfo >/dev/null || exit 77
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME="$work/xdg"
+prefs="$XDG_DATA_HOME/velunor/preferences.raw"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/stderr" ] && sed 's/^/  game: /' "$work/stderr" >&2
+  exit 1
+}
+
+# Top-level windows named Velunor: the game's and a message box's (which xdotool cannot see).
+windows() { xwininfo -root -tree | grep -c '^ *0x[0-9a-f]* "Velunor":'; }
+
+# Starts the game and waits for its window.
+start() {
+  "$1" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 200); do
+    [ "$(windows)" -ge 1 ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before it showed a window"
+    sleep 0.05
+  done
+  [ "$(windows)" -ge 1 ] || fail "no window after 10 s"
+  xdotool windowfocus --sync "$(xdotool search --name '^Velunor$' | head -1)" 2>/dev/null
+  sleep 1 # the menu's fade-in
+}
+
+# Holds a key long enough for any frame rate to see it.
+press() {
+  xdotool keydown "$1"
+  sleep 0.3
+  xdotool keyup "$1"
+  sleep 0.5
+}
+
+# Sends the signal and checks that the game exits with status 0 within the limit.
+end_with() {
+  local signal="$1" tenths=$((limit * 20))
+  kill -"$signal" "$pid"
+  for _ in $(seq "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "still running $limit s after SIG$signal"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
+}
+
+# The 16-bit and 32-bit big-endian numbers at an offset of the preferences file.
+field16() { od -An -tu1 -j "$1" -N 2 "$prefs" | awk '{print $1 * 256 + $2}'; }
+field32() { od -An -tu1 -j "$1" -N 4 "$prefs" | awk '{print (($1 * 256 + $2) * 256 + $3) * 256 + $4}'; }
+
+signals() {
+  # Stored options with one high score of 123456 (scene 1, tiger, difficulty 2, at offset 24).
+  mkdir -p "$(dirname "$prefs")"
+  {
+    printf '\0\2\0\144\0\120\0\1'
+    for s in 1 2; do for g in 1 2 3; do for d in 0 1 2; do
+      if [ "$s$g$d" = 121 ]; then printf '\0\1\342\100'; else printf '\0\0\3\350'; fi
+    done; done; done
+    printf '\0\1\0\0'
+  } >"$prefs"
+  [ "$(field32 24)" -eq 123456 ] || fail "test fixture"
+
+  start "$game"
+  press space # play
+  press Right # tiger
+  press space # start the game
+  sleep 1.5
+  end_with TERM
+  [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences are $(stat -c %s "$prefs") bytes"
+  [ "$(field16 6)" -eq 2 ] || fail "the game style chosen before SIGTERM was not saved (never reached play?)"
+  [ "$(field32 24)" -eq 123456 ] || fail "the stored high score was not kept"
+
+  for signal in INT HUP; do
+    start "$game"
+    end_with "$signal"
+    [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences lost after SIG$signal"
+    [ "$(field16 6)" -eq 2 ] || fail "preferences changed after SIG$signal"
+  done
+  ls "$XDG_DATA_HOME/velunor" | grep -v '^preferences.raw$' && fail "stray files beside the preferences"
+  return 0
+}
+
+box() {
+  # A copy of the game whose menu pointer picture is missing: the menu opens with a message box.
+  mkdir "$work/game"
+  cp "$game" "$work/game/velunor"
+  cp -rs "$(cd "$(dirname "$game")" && pwd)/data" "$work/game/data"
+  rm "$work/game/data/gfx/mouse.tga"
+  for signal in KILL TERM; do
+    start "$work/game/velunor"
+    for _ in $(seq 100); do
+      [ "$(windows)" -ge 2 ] && break
+      sleep 0.05
+    done
+    [ "$(windows)" -ge 2 ] || fail "the message box did not appear"
+    if [ "$signal" = KILL ]; then
+      kill -KILL "$pid"
+      wait "$pid" 2>/dev/null
+      pid=""
+    else
+      end_with TERM
+    fi
+    for _ in $(seq 20); do
+      [ "$(windows)" -eq 0 ] && break
+      sleep 0.05
+    done
+    [ "$(windows)" -eq 0 ] || fail "a window is left behind after SIG$signal"
+  done
+}
+
+"$mode"
+echo "real game: $mode passed"
