@@ -1,8 +1,10 @@
 // Replays: the file survives any damage, the recorder holds input still for a frame, and a played
 // replay answers a run with exactly what the recorded run read.
 #include "engine/platform/Replay.h"
+#include "engine/platform/Signals.h"
 #include "support/TestPlatform.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -211,6 +213,25 @@ TEST(ReplayRecording, ARunThatGoesAnotherWayStillSeesTimePass) {
     EXPECT_GT(later, 2000u);
     player.sleepMicroseconds(5000);
     EXPECT_GT(player.microseconds(), later + 5000);
+}
+
+// No recording holds a signal's request to end, so playback passes it on by itself, once. (In a
+// child process: the request stays for the rest of the process.)
+TEST(ReplayRecording, AnEndSignalStopsPlayback) {
+    auto playWithSignal = [] {
+        Replay replay;
+        replay.frames.resize(3);
+        replay.frames[0].events.push_back(Event{EventKind::FocusLost});
+        ReplayPlatform player(replay);
+        platform::catchEndSignals();
+        std::raise(SIGTERM);
+        Event first, second, none;
+        bool ok = player.pollEvent(first) && first.kind == EventKind::Quit &&
+                  player.pollEvent(second) && second.kind == EventKind::FocusLost &&
+                  !player.pollEvent(none) && platform::endRequested();
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(playWithSignal(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
