@@ -11,27 +11,40 @@
 KGraphic* surf_aliens[kAlienTableSize] = {};
 int32_t alienLifePoints[kAlienTableSize] = {};
 
+// Numbering gaps end each list: the file must name its entries from 1 (pictures) and from 2
+// (alien types) without holes.
+void readSpriteList(const KIniReader& ini, SpriteList& out) {
+    out = SpriteList{};
+    for (int n = 1; n < kAlienTableSize; n++) {
+        char key[16];
+        std::snprintf(key, sizeof(key), "A%d", n);
+        if (!ini.getString("ALIENSGFX", key, out.pictures[n], sizeof(out.pictures[n]))) break;
+        out.pictureCount = n;
+    }
+    out.lastType = 1;
+    for (int n = 2; n < kAlienTableSize; n++) {
+        char key[16], value[256];
+        std::snprintf(key, sizeof(key), "SP%d", n);
+        if (!ini.getString("SPRITES", key, value, sizeof(value))) break;
+        std::snprintf(key, sizeof(key), "LIFE%d", n);
+        out.lifePoints[n] = static_cast<int32_t>(ini.getValue("SPRITES", key));
+        out.lastType = n;
+    }
+}
+
 void initAlienGraphics() {
     auto ini = std::make_unique<KIniReader>();
     ini->setIni(KMiscTools::makeFilePath("data\\sprites\\sprites.ini"));
     freeAlienGraphics();
-    // Numbering gaps end each list: the file must name its entries from 1 (pictures) and from 2
-    // (alien types) without holes.
-    for (int n = 1; n < kAlienTableSize; n++) {
-        char key[16], file[256], name[280];
-        std::snprintf(key, sizeof(key), "A%d", n);
-        if (!ini->getString("ALIENSGFX", key, file, sizeof(file))) break;
-        std::snprintf(name, sizeof(name), "data\\sprites\\%s", file);
+    auto list = std::make_unique<SpriteList>();
+    readSpriteList(*ini, *list);
+    for (int n = 1; n <= list->pictureCount; n++) {
+        char name[280];
+        std::snprintf(name, sizeof(name), "data\\sprites\\%s", list->pictures[n]);
         surf_aliens[n] = new KGraphic();
         surf_aliens[n]->loadPicture(KMiscTools::makeFilePath(name), true, false);
     }
-    for (int n = 2; n < kAlienTableSize; n++) {
-        char key[16], value[256];
-        std::snprintf(key, sizeof(key), "SP%d", n);
-        if (!ini->getString("SPRITES", key, value, sizeof(value))) break;
-        std::snprintf(key, sizeof(key), "LIFE%d", n);
-        alienLifePoints[n] = static_cast<int32_t>(ini->getValue("SPRITES", key));
-    }
+    for (int n = 2; n <= list->lastType; n++) alienLifePoints[n] = list->lifePoints[n];
 }
 
 void freeAlienGraphics() {

@@ -1,13 +1,18 @@
 // Ini reader: the raw file contents are searched on every lookup, nothing is parsed up front.
 #include "engine/KIniReader.h"
 
+#include "engine/platform/Files.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
+
+constexpr size_t kMaxIniBytes = 16u << 20;
 
 // First occurrence of needle in [from, end); null when absent.
 const char* findIn(const char* from, const char* end, const char* needle) {
@@ -25,27 +30,22 @@ KIniReader::~KIniReader() {
 }
 
 bool KIniReader::setIni(const char* path) {
+    std::snprintf(_path, sizeof(_path), "%s", path ? path : "");
+    std::vector<uint8_t> bytes;
+    // Ini files are a few kilobytes; anything huge is not one of ours.
+    if (!path || !platform::readWholeFile(path, bytes, kMaxIniBytes)) bytes.clear();
+    return loadFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool KIniReader::loadFromMemory(const char* data, size_t size) {
     delete[] _contents;
     _contents = nullptr;
     _length = 0;
-    std::snprintf(_path, sizeof(_path), "%s", path ? path : "");
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) return false;
-    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    // Ini files are a few kilobytes; anything huge is not one of ours.
-    bool ok = length > 0 && length < 16 * 1024 * 1024 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        _contents = new (std::nothrow) char[static_cast<size_t>(length)];
-        ok = _contents && std::fread(_contents, 1, static_cast<size_t>(length), file) ==
-                              static_cast<size_t>(length);
-    }
-    std::fclose(file);
-    if (!ok) {
-        delete[] _contents;
-        _contents = nullptr;
-        return false;
-    }
-    _length = length;
+    if (!data || size == 0 || size > kMaxIniBytes) return false;
+    _contents = new (std::nothrow) char[size];
+    if (!_contents) return false;
+    std::memcpy(_contents, data, size);
+    _length = static_cast<long>(size);
     return true;
 }
 

@@ -34,6 +34,7 @@ void doMenu() {
 
 void playGame() {
     gGameFinished = false;
+    gGameAbandoned = false;
     gCurrentLevel = 1;
     clearRemainingAliens();
     if (chooseGameStyle()) return;
@@ -73,7 +74,7 @@ void doGame(short gameStyle) {
     scoreOpacity = 0;
 
     // One frame, in this order; the background is drawn first and alone under the shake.
-    for (;;) {
+    while (!gGameAbandoned) {
         if (KInput::isPressed(KEY_P)) thepause();
         if (KInput::isPressed(KEY_ESCAPE)) mainShip->energy = 0;
         mainShip->setBackGround(gbackground, gscrpeed);

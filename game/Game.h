@@ -15,6 +15,9 @@ extern CShip* mainShip;        // exists only while doGame runs
 extern CParticles* cparticles; // exists only while doGame runs; made before mainShip
 extern int32_t gCurrentLevel;
 extern bool gGameFinished;
+// Set when the game cannot go on (its level list cannot be read): back to the menu, no bonus
+// and no high score.
+extern bool gGameAbandoned;
 extern float gEarthQuakeIntensity; // frames of background shake still to run
 extern int32_t gbackground;        // background kind of the current level
 extern int32_t gscrpeed;           // scroll mode of the current level

@@ -13,6 +13,7 @@ CShip* mainShip = nullptr;
 CParticles* cparticles = nullptr;
 int32_t gCurrentLevel = 9;
 bool gGameFinished = false;
+bool gGameAbandoned = false;
 float gEarthQuakeIntensity = 0;
 int32_t gbackground = 0;
 int32_t gscrpeed = 0;
@@ -37,6 +38,7 @@ void resetGameGlobals() {
     cparticles = nullptr;
     gCurrentLevel = 9;
     gGameFinished = false;
+    gGameAbandoned = false;
     gEarthQuakeIntensity = 0;
     gbackground = 0;
     gscrpeed = 0;

@@ -21,16 +21,16 @@ void levelListPath(int gameStyle, int scene, char* out, unsigned long size) {
 namespace {
 
 // Reads "<letter><level>" from the DATA section as an integer (0 when missing).
-long levelValue(char letter, long level) {
+long levelValue(const KIniReader& list, char letter, long level) {
     char key[32];
     std::snprintf(key, sizeof(key), "%c%ld", letter, level);
-    return kiniLevels.getValue("DATA", key);
+    return list.getValue("DATA", key);
 }
 
-bool levelString(char letter, long level, char* out, long size) {
+bool levelString(const KIniReader& list, char letter, long level, char* out, long size) {
     char key[32];
     std::snprintf(key, sizeof(key), "%c%ld", letter, level);
-    return kiniLevels.getString("DATA", key, out, size);
+    return list.getString("DATA", key, out, size);
 }
 
 // Enemy fire rarity: out-of-range values become 500, then the difficulty preference shifts it.
@@ -48,32 +48,54 @@ void finishGame() {
     mainShip->transferHighscores();
 }
 
+// Without its list the game cannot go on; ending it as finished would pay a bonus and write a
+// high score that were never earned.
+void abandonGame(const char* listPath) {
+    KMiscTools::messageBox(listPath, "error opening level list");
+    gGameAbandoned = true;
+}
+
 } // namespace
+
+bool readLevelEntry(const KIniReader& list, long level, LevelEntry& out) {
+    out = LevelEntry{};
+    if (!levelString(list, 'L', level, out.wavePath, sizeof(out.wavePath))) return false;
+    out.fireRarity = levelValue(list, 'D', level);
+    long dives = levelValue(list, 'K', level);
+    out.dives = static_cast<int32_t>(dives < 0 || dives > 100 ? 6 : dives);
+    out.background = static_cast<int32_t>(levelValue(list, 'B', level));
+    out.scrollMode = static_cast<int32_t>(levelValue(list, 'S', level));
+    out.hasMusic = levelString(list, 'M', level, out.musicPath, sizeof(out.musicPath));
+    return true;
+}
 
 bool loadLevel(long level) {
     if (preferences.scene < 1) preferences.scene = 1;
     if (preferences.scene > 2) preferences.scene = 2;
-    if (gGameFinished) return false;
+    if (gGameFinished || gGameAbandoned) return false;
     storeRemainingAliens();
     std::srand(KMiscTools::getMilliseconds());
     char listName[260];
     levelListPath(preferences.gameStyle, preferences.scene, listName, sizeof(listName));
-    kiniLevels.setIni(KMiscTools::makeFilePath(listName));
+    const char* listPath = KMiscTools::makeFilePath(listName);
+    if (!kiniLevels.setIni(listPath)) {
+        abandonGame(listPath);
+        return false;
+    }
 
-    char value[260];
-    if (!levelString('L', level, value, sizeof(value))) {
+    LevelEntry entry;
+    if (!readLevelEntry(kiniLevels, level, entry)) {
         finishGame();
         return false;
     }
-    initAlienLevel(KMiscTools::makeFilePath(value));
-    gDifficulty = correctedFireRarity(levelValue('D', level));
-    long dives = levelValue('K', level);
-    difficulty[0] = static_cast<int32_t>(dives < 0 || dives > 100 ? 6 : dives);
-    gbackground = static_cast<int32_t>(levelValue('B', level));
+    initAlienLevel(KMiscTools::makeFilePath(entry.wavePath));
+    gDifficulty = correctedFireRarity(entry.fireRarity);
+    difficulty[0] = entry.dives;
+    gbackground = entry.background;
     if (gbackground != mainShip->backgroundId) mainShip->backgroundFade = 0;
-    gscrpeed = static_cast<int32_t>(levelValue('S', level));
+    gscrpeed = entry.scrollMode;
     mainShip->setBackGround(gbackground, gscrpeed);
-    if (levelString('M', level, value, sizeof(value))) playMusic(KMiscTools::makeFilePath(value));
+    if (entry.hasMusic) playMusic(KMiscTools::makeFilePath(entry.musicPath));
     // The title is cut to 256 characters with its terminator.
     if (std::snprintf(coolMessage, 256, "Level %d - %s", static_cast<int>(gCurrentLevel),
                       alienWave.getTitle()) < 0)

@@ -1,5 +1,6 @@
 // The game loop end to end: scripted input through the real doGame with real rendering, checked
 // by game state and by pixels read back from the logical screen.
+#include "engine/KMiscTools.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Files.h"
 #include "game/Entry.h"
@@ -10,7 +11,10 @@
 #include "support/GameFixture.h"
 #include "support/GameGlTest.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 using platform::InputFrame;
@@ -318,6 +322,43 @@ TEST_F(GameRun, ClosingTheWindowInAGameStillSavesThePreferences) {
     ASSERT_EQ(bytes.size(), kPreferencesFileSize);
     EXPECT_EQ(bytes[10] * 256 + bytes[11], 4242);
     EXPECT_GE(os->swapCount, 140);
+}
+
+// A data folder without level lists: the game is abandoned at once, back to the menu, and the
+// saved file holds no end bonus.
+TEST_F(GameRun, MissingLevelListReturnsToTheMenuWithoutAScore) {
+    std::filesystem::path data = std::filesystem::path(VELUNOR_TEST_BINARY_DIR) / "data";
+    std::filesystem::create_directories(dir.path() + "/game/data");
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().filename() != "levels")
+            std::filesystem::create_directory_symlink(
+                entry.path(), dir.path() + "/game/data/" + entry.path().filename().string());
+    std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s",
+                  (dir.path() + "/game").c_str());
+    std::snprintf(KMiscTools::currentAppPath, sizeof(KMiscTools::currentAppPath), "%s",
+                  (dir.path() + "/game").c_str());
+    std::vector<InputFrame> script = idle(40);
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(60));
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(45));
+    os->setScript(script);
+    int gameFrames = 0;
+    os->onPump = [&] { gameFrames += mainShip != nullptr; };
+    runGame();
+    os->onPump = nullptr;
+    EXPECT_EQ(gameFrames, 0);
+    ASSERT_EQ(os->messageBoxes.size(), 1u);
+    EXPECT_NE(os->messageBoxes[0].first.find(dir.path() + "/game/data/levels/scene1/"),
+              std::string::npos);
+    EXPECT_TRUE(os->scriptFinished()) << "the menu ran on after the abandoned game";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::readWholeFile(dir.path() + "/velunor/preferences.raw", bytes, 1000));
+    sPreferences saved = defaultPreferences();
+    decodePreferences(bytes.data(), bytes.size(), saved);
+    EXPECT_EQ(
+        std::memcmp(saved.highScores, defaultPreferences().highScores, sizeof(saved.highScores)),
+        0);
 }
 
 } // namespace

@@ -114,6 +114,36 @@ TEST_F(LevelsTest, MissingLevelFinishesTheGameWithTheBonus) {
     EXPECT_EQ(mainShip->score, 51234);
 }
 
+// Without its list the game cannot be finished as won: a message names the list, and the game is
+// abandoned with no bonus and no high score, at the first level as later.
+TEST_F(LevelsTest, UnreadableListAbandonsTheGameWithoutBonusOrScore) {
+    for (long level : {1L, 2L}) {
+        SCOPED_TRACE(level);
+        std::filesystem::remove_all(dir.path() + "/data/levels");
+        gGameAbandoned = false;
+        if (level == 2) {
+            writeList("L1=data\\w.wave\nL2=data\\w.wave\n");
+            ASSERT_TRUE(loadLevel(1));
+            std::filesystem::remove(dir.path() + "/data/levels/scene1/eagle/levels.ini");
+        }
+        os->messageBoxes.clear();
+        mainShip->score = 60000;
+        int32_t best = preferences.highScores[0][0][1];
+        EXPECT_FALSE(loadLevel(level));
+        EXPECT_TRUE(gGameAbandoned);
+        EXPECT_FALSE(gGameFinished);
+        EXPECT_EQ(mainShip->score, 60000);
+        EXPECT_EQ(preferences.highScores[0][0][1], best);
+        ASSERT_EQ(os->messageBoxes.size(), 1u);
+        EXPECT_NE(
+            os->messageBoxes[0].first.find(dir.path() + "/data/levels/scene1/eagle/levels.ini"),
+            std::string::npos)
+            << os->messageBoxes[0].first;
+        EXPECT_FALSE(loadLevel(level + 1)) << "nothing more once abandoned";
+        EXPECT_EQ(os->messageBoxes.size(), 1u);
+    }
+}
+
 TEST_F(LevelsTest, SameMusicGoesOnWithoutRestart) {
     writeList("L1=data\\w.wave\nM1=data\\a.ogg\nL2=data\\w.wave\nM2=data\\a.ogg\n"
               "L3=data\\w.wave\nL4=data\\w.wave\nM4=data\\b.ogg\n");
