@@ -9,10 +9,11 @@ namespace image {
 
 enum class DecodeStatus {
     Ok,
-    Unknown,  // not an image this decoder understands
-    Empty,    // zero width or height
-    TooLarge, // larger than the caller allows
-    Corrupt,  // recognised but could not be decoded
+    Unknown,   // not an image this decoder understands
+    Empty,     // zero width or height
+    TooLarge,  // larger than the caller allows
+    Corrupt,   // recognised but could not be decoded
+    Truncated, // the pixel data ends before the picture its header announces
 };
 
 struct Image {
@@ -21,8 +22,8 @@ struct Image {
     std::vector<uint8_t> rgba; // width * height * 4 bytes; images without alpha are opaque
 };
 
-// maxSide bounds each side and maxPixels the area, so a small hostile header cannot ask for a
-// huge allocation.
+// maxSide bounds each side and maxPixels the area, and a header must not announce more pixels
+// than the bytes after it could hold, so a small hostile header cannot ask for a huge allocation.
 DecodeStatus decode(const uint8_t* bytes, size_t size, int maxSide, long maxPixels, Image& out);
 
 } // namespace image

@@ -63,7 +63,7 @@ void reportDecodeFailure(image::DecodeStatus status, const char* path) {
     case image::DecodeStatus::Corrupt:
         KMiscTools::messageBox("error", "Impossible to draw picture.");
         break;
-    default:
+    default: // unknown, unreadable or cut short: as good as missing
         std::snprintf(text, sizeof(text), "Impossible to load graphic file : %s", path);
         KMiscTools::messageBox("erreur", text);
         break;

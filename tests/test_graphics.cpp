@@ -377,6 +377,21 @@ TEST_F(GraphicsTest, UnreadableImagesAreReportedNotDrawn) {
     }
 }
 
+// A picture whose pixel data stops short is as good as missing: it is reported as one.
+TEST_F(GraphicsTest, CutPictureIsReportedAsMissing) {
+    std::string whole = plain("whole.tga", 8, 8, {255, 255, 255, 255});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::readWholeFile(whole, bytes, 1 << 20));
+    std::string cut = dir.path() + "/cut.tga";
+    ASSERT_TRUE(platform::writeFileAtomically(cut, bytes.data(), bytes.size() - 1));
+    KGraphic picture;
+    EXPECT_FALSE(picture.loadPicture(cut.c_str(), true, false));
+    ASSERT_EQ(os->messageBoxes.size(), 1u);
+    EXPECT_EQ(os->messageBoxes[0].first, "erreur");
+    EXPECT_EQ(os->messageBoxes[0].second, "Impossible to load graphic file : " + cut);
+    EXPECT_EQ(picture.getWidth(), 0);
+}
+
 } // namespace
 
 namespace {

@@ -90,11 +90,48 @@ TEST(ImageDecoding, RejectsWhatItCannotSafelyDecode) {
         {"tga 20000 wide", withSize(tga, 20000, 2), DecodeStatus::TooLarge},
         {"tga 8192 square", withSize(tga, 8192, 8192), DecodeStatus::TooLarge},
         {"tga zero height", withSize(tga, 2, 0), DecodeStatus::Unknown},
+        {"tga 4096 square in 34 bytes", withSize(tga, 4096, 4096), DecodeStatus::Truncated},
     };
     for (const Case& c : cases) {
         image::Image out;
         EXPECT_EQ(decode(c.bytes, out), c.status) << c.name;
         EXPECT_TRUE(out.rgba.empty()) << c.name;
+    }
+}
+
+// Run-length TGA of 2 by 2 pixels, 32 bits: a run of two red pixels, then two raw pixels.
+std::vector<uint8_t> runLengthTga() {
+    std::vector<uint8_t> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 8};
+    for (uint8_t b : {0x81, 0, 0, 255, 255, 0x01, 0, 255, 0, 255, 255, 0, 0, 255})
+        bytes.push_back(b);
+    return bytes;
+}
+
+// Every cut inside the pixel data is refused, whatever the layout of the pixels. (The padding
+// after the last pixel of a BMP holds none.)
+TEST(ImageDecoding, PixelDataShorterThanTheHeaderSaysIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t header;  // bytes before the first pixel
+        size_t padding; // bytes after the last one
+    };
+    const Case cases[] = {
+        {"TGA", fileBytes(true), 18, 0},
+        {"32-bit BMP", fileBytes(false, true), 54, 0},
+        {"24-bit BMP", fileBytes(false, false), 54, 2},
+        {"run-length TGA", runLengthTga(), 18, 0},
+    };
+    for (const Case& c : cases) {
+        image::Image out;
+        ASSERT_EQ(decode(c.bytes, out), DecodeStatus::Ok) << c.name;
+        std::vector<uint8_t> unpadded(c.bytes.begin(), c.bytes.end() - long(c.padding));
+        EXPECT_EQ(decode(unpadded, out), DecodeStatus::Ok) << c.name;
+        for (size_t length = c.header; length < unpadded.size(); length++) {
+            std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + long(length));
+            EXPECT_EQ(decode(cut, out), DecodeStatus::Truncated) << c.name << " cut to " << length;
+            EXPECT_TRUE(out.rgba.empty());
+        }
     }
 }
 
