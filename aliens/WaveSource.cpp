@@ -122,7 +122,7 @@ class Compiler {
 
   private:
     static bool fail(std::string& error, int line, const std::string& what) {
-        error = "line " + std::to_string(line) + ": " + what;
+        error = std::to_string(line) + ": " + what;
         return false;
     }
 
@@ -130,13 +130,13 @@ class Compiler {
 
     std::string apply(const std::vector<std::string>& w) {
         const std::string& key = w[0];
-        if (key == "segment") return segment(w);
-        if (pathOnly_) return "only segment lines belong in a path";
+        if (pathOnly_) return key == "segment" ? segment(w) : "only segment lines belong in a path";
         if (key == "title") return title(w);
         if (key == "clock") return integer(w, scrollHeight_, "clock");
         if (key == "layer") return newLayer(w);
         if (key == "size") return size(w);
         if (layerCount_ == 0) return "'" + key + "' before the first layer";
+        if (key == "segment") return segment(w);
         if (key == "trigger") return integer(w, layer().triggerPos, "trigger");
         if (key == "bonus") return integer(w, layer().bonus, "bonus");
         if (key == "praise") return praise(w);
@@ -150,6 +150,9 @@ class Compiler {
         if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '"') return "title needs \"text\"";
         std::string t = w[1].substr(1, w[1].size() - 2);
         if (t.size() > 255) return "title longer than 255 characters";
+        // What the wave file cannot give back as the same text.
+        if (t.find_first_of(std::string("\"\r\n\0", 4)) != std::string::npos)
+            return "title holds a quote, a line break or a NUL";
         title_ = t;
         headerDone();
         return {};
@@ -168,6 +171,7 @@ class Compiler {
         if (layerCount_ == kMaxLayers) return "more than 32 layers";
         layerCount_++;
         slot_ = 0;
+        current_ = nullptr; // a "set" belongs to a slot of this layer
         headerDone();
         return {};
     }

@@ -8,7 +8,8 @@
 
 namespace wavesource {
 
-// Wave source text to the 238120 bytes of a wave file. On failure, error names the line.
+// Wave source text to the 238120 bytes of a wave file. On failure, error is "LINE: message", to
+// follow a file name and a colon.
 bool compileWave(const std::string& text, std::vector<uint8_t>& out, std::string& error);
 
 // Wave file bytes to source text. Refuses a file whose bytes the text cannot reproduce exactly

@@ -3,12 +3,16 @@
 #include "aliens/WaveBytes.h"
 #include "aliens/WaveSource.h"
 
+#include "support/TestPlatform.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -80,18 +84,24 @@ TEST(WaveSource, RefusesBadSourcesNamingTheLine) {
         std::string text;
         std::string error;
     } cases[] = {
-        {"title \"x\"\n", "line 1: no layer"},
-        {"layer\nfly 3\n", "line 2: unknown word 'fly'"},
-        {"trigger 4\n", "line 1: 'trigger' before the first layer"},
-        {"layer\nalien 4 at 1 2\n", "line 2: no size for type 4"},
-        {"layer\nalien 4 at 1 2 size 3\n", "line 2: bad or incomplete 'size'"},
-        {"layer\nset x 3\n", "line 2: set before any slot"},
-        {"layer\nempty\nset wings 3\n", "line 3: unknown field 'wings'"},
-        {"layer\nsegment 1 2 3 4 5 6 7 x\n", "line 2: bad number 'x'"},
-        {"title \"open\nlayer\n", "line 1: unclosed quote"},
-        {"layer\nrow 4 at 1 2 size 4 4 step 1 1 count 33\n", "line 2: bad or incomplete 'count'"},
-        {"title \"" + std::string(256, 'a') + "\"\nlayer\n",
-         "line 1: title longer than 255 characters"},
+        {"title \"x\"\n", "1: no layer"},
+        {"layer\nfly 3\n", "2: unknown word 'fly'"},
+        {"trigger 4\n", "1: 'trigger' before the first layer"},
+        {"layer\nalien 4 at 1 2\n", "2: no size for type 4"},
+        {"layer\nalien 4 at 1 2 size 3\n", "2: bad or incomplete 'size'"},
+        {"layer\nset x 3\n", "2: set before any slot"},
+        {"layer\nempty\nset wings 3\n", "3: unknown field 'wings'"},
+        {"layer\nsegment 1 2 3 4 5 6 7 x\n", "2: bad number 'x'"},
+        {"title \"open\nlayer\n", "1: unclosed quote"},
+        {"layer\nrow 4 at 1 2 size 4 4 step 1 1 count 33\n", "2: bad or incomplete 'count'"},
+        {"title \"" + std::string(256, 'a') + "\"\nlayer\n", "1: title longer than 255 characters"},
+        {"clock 3\nsegment 1 2 3 4 5 6 7 8\nlayer\n", "2: 'segment' before the first layer"},
+        {"layer\nempty\nlayer\nset x 3\n", "4: set before any slot"},
+        // Titles the wave file could not give back as the same source.
+        {"layer\ntitle \"a\rb\"\n", "2: title holds a quote, a line break or a NUL"},
+        {std::string("title \"a\0b\"\nlayer\n", 15),
+         "1: title holds a quote, a line break or a NUL"},
+        {"title \"a\"b\"\nlayer\n", "1: title needs \"text\""},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out;
@@ -106,11 +116,11 @@ TEST(WaveSource, RefusesBadSourcesNamingTheLine) {
     std::string error;
     std::vector<uint8_t> out;
     EXPECT_FALSE(wavesource::compileWave(layers, out, error));
-    EXPECT_EQ(error, "line 33: more than 32 layers");
+    EXPECT_EQ(error, "33: more than 32 layers");
     EXPECT_FALSE(wavesource::compileWave(slots, out, error));
-    EXPECT_EQ(error, "line 35: more than 32 slots");
+    EXPECT_EQ(error, "35: more than 32 slots");
     EXPECT_FALSE(wavesource::compileWave(segments, out, error));
-    EXPECT_EQ(error, "line 12: more than 10 segments");
+    EXPECT_EQ(error, "12: more than 10 segments");
 }
 
 // Source -> file -> source -> file gives the same file and the same text the second time.
@@ -171,7 +181,7 @@ TEST(PathSource, RoundTripsAndRefusesNonPathWords) {
     ASSERT_TRUE(wavesource::compilePath(text, again, error));
     EXPECT_EQ(bytes, again);
     EXPECT_FALSE(wavesource::compilePath("layer\n", bytes, error));
-    EXPECT_EQ(error, "line 1: only segment lines belong in a path");
+    EXPECT_EQ(error, "1: only segment lines belong in a path");
 }
 
 std::string readText(const std::filesystem::path& path) {
@@ -197,6 +207,31 @@ TEST(ShippedSources, CompileAndRoundTrip) {
         ASSERT_TRUE(wavesource::decompilePath(bytes.data(), bytes.size(), text, error)) << error;
         ASSERT_TRUE(wavesource::compilePath(text, again, error));
         EXPECT_EQ(bytes, again);
+    }
+}
+
+// The compiler names the file and the line of a bad source the way compilers do, and fails.
+TEST(LevelCompiler, ReportsFileAndLineOfABadSource) {
+    testing_support::TempDir dir;
+    struct Case {
+        const char* command;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"wave", "title \"t\"\nsegment 0 0 0 0 0 0 0 0\n",
+         ":2: 'segment' before the first layer\n"},
+        {"path", "segment 0 0 0 0 0 0 0 0\nlayer\n", ":2: only segment lines belong in a path\n"},
+        {"draw", "layer\nalien 4 at 1 2\n", ":2: no size for type 4\n"},
+    };
+    for (const Case& c : cases) {
+        std::string source = dir.path() + "/bad.src", said = dir.path() + "/said";
+        std::ofstream(source) << c.text;
+        std::string command = std::string(VELUNOR_TEST_BINARY_DIR) + "/levelc " + c.command + " " +
+                              source + " " + dir.path() + "/out 2>" + said;
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.command << " " << status;
+        EXPECT_EQ(readText(said), source + c.said) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out")) << c.command;
     }
 }
 

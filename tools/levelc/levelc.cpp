@@ -39,13 +39,20 @@ int report(const char* file, const std::string& error) {
     return 1;
 }
 
+// A source that does not compile is named with the line at fault: "FILE:LINE: message".
+bool compiles(bool wave, const char* source, const std::string& text, std::vector<uint8_t>& out) {
+    std::string error;
+    bool ok = wave ? wavesource::compileWave(text, out, error)
+                   : wavesource::compilePath(text, out, error);
+    if (!ok) std::fprintf(stderr, "%s:%s\n", source, error.c_str());
+    return ok;
+}
+
 int compile(const char* command, const char* source, const char* target) {
-    std::string text, error;
+    std::string text;
     if (!readFile(source, text)) return report(source, "cannot read");
     std::vector<uint8_t> bytes;
-    bool ok = std::strcmp(command, "wave") == 0 ? wavesource::compileWave(text, bytes, error)
-                                                : wavesource::compilePath(text, bytes, error);
-    if (!ok) return report(source, error);
+    if (!compiles(std::strcmp(command, "wave") == 0, source, text, bytes)) return 1;
     if (!writeFile(target, bytes.data(), bytes.size())) return report(target, "cannot write");
     return 0;
 }
@@ -64,11 +71,14 @@ int decompile(const char* command, const char* binary, const char* target) {
 
 int draw(int argc, char** argv) {
     std::string text, error;
+    std::vector<uint8_t> ignored;
     if (!readFile(argv[2], text)) return report(argv[2], "cannot read");
+    if (!compiles(true, argv[2], text, ignored)) return 1;
     std::vector<std::string> dives;
     for (int i = 4; i < argc; i++) {
         std::string dive;
         if (!readFile(argv[i], dive)) return report(argv[i], "cannot read");
+        if (!compiles(false, argv[i], dive, ignored)) return 1;
         dives.push_back(dive);
     }
     if (!drawLevel(text, dives, argv[3], error)) return report(argv[2], error);
