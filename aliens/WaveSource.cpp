@@ -4,6 +4,7 @@
 #include "aliens/AlienWave.h"
 #include "aliens/WaveBytes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -113,7 +114,8 @@ class Compiler {
             std::string problem = apply(words);
             if (!problem.empty()) return fail(error, lineNumber, problem);
         }
-        if (!pathOnly_ && layerCount_ == 0) return fail(error, lineNumber, "no layer");
+        // Named at the last line, and at line 1 of an empty source.
+        if (!pathOnly_ && layerCount_ == 0) return fail(error, std::max(lineNumber, 1), "no layer");
         return true;
     }
 

@@ -85,6 +85,7 @@ TEST(WaveSource, RefusesBadSourcesNamingTheLine) {
         std::string error;
     } cases[] = {
         {"title \"x\"\n", "1: no layer"},
+        {"", "1: no layer"},
         {"layer\nfly 3\n", "2: unknown word 'fly'"},
         {"trigger 4\n", "1: 'trigger' before the first layer"},
         {"layer\nalien 4 at 1 2\n", "2: no size for type 4"},
