@@ -285,6 +285,16 @@ TEST_F(GameLoop, ScoreReadOutFadesInWithPointsAndOutWithout) {
     EXPECT_EQ(opacity[129], 0) << "gone within ten frames";
 }
 
+// Play in the menu once the logo is in, the style on the next screen, then 45 frames.
+std::vector<InputFrame> scriptIntoAGame() {
+    std::vector<InputFrame> script = idle(40);
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(60));
+    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
+    append(script, idle(45));
+    return script;
+}
+
 class GameRun : public testing_support::ScriptedTest {
   protected:
     void SetUp() override {
@@ -303,13 +313,7 @@ class GameRun : public testing_support::ScriptedTest {
 };
 
 TEST_F(GameRun, ClosingTheWindowInAGameStillSavesThePreferences) {
-    // Play in the menu once the logo is in, the style on the next screen, then 30 game frames.
-    std::vector<InputFrame> script = idle(40);
-    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
-    append(script, idle(60));
-    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
-    append(script, idle(45));
-    os->setScript(script);
+    os->setScript(scriptIntoAGame());
     bool inGame = false;
     os->onPump = [&] { inGame = inGame || mainShip != nullptr; };
     preferences.highScores[0][0][0] = 4242;
@@ -337,12 +341,7 @@ TEST_F(GameRun, MissingLevelListReturnsToTheMenuWithoutAScore) {
                   (dir.path() + "/game").c_str());
     std::snprintf(KMiscTools::currentAppPath, sizeof(KMiscTools::currentAppPath), "%s",
                   (dir.path() + "/game").c_str());
-    std::vector<InputFrame> script = idle(40);
-    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
-    append(script, idle(60));
-    script.push_back(inputFrame({testing_support::kKeyReturn}, 400, 300));
-    append(script, idle(45));
-    os->setScript(script);
+    os->setScript(scriptIntoAGame());
     int gameFrames = 0;
     os->onPump = [&] { gameFrames += mainShip != nullptr; };
     runGame();
