@@ -16,6 +16,11 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#include <link.h>
+#include <vector>
+#endif
 
 extern char** environ;
 
@@ -77,6 +82,23 @@ void SdlPlatform::sleepMicroseconds(uint64_t us) {
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// SDL unloads the GL driver before the leak check at exit, which then takes the blocks the driver
+// still holds for lost, in a module it cannot name. Every library loaded with the context stays.
+static void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* all) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(all)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
+
 static bool startVideo(bool& up) {
     if (up) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -107,6 +129,9 @@ bool SdlPlatform::createWindow(const WindowSpec& spec) {
         return false;
     }
     SDL_GL_MakeCurrent(state_->window, state_->context);
+#ifdef __SANITIZE_ADDRESS__
+    keepLoadedLibraries();
+#endif
     return true;
 }
 
