@@ -61,6 +61,7 @@ void encodeDlgPreferences(const sDlgPreferences& record, uint8_t (&bytes)[kDlgPr
 }
 
 void readDlgPreferences() {
+    platform::removeInterruptedWrites(KMiscTools::makeUserFilePath(kSettingsFile));
     FILE* file = std::fopen(KMiscTools::makeUserFilePath(kSettingsFile), "rb");
     if (!file) return;
     uint8_t bytes[kDlgPreferencesSize];

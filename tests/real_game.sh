@@ -2,7 +2,8 @@
 # Runs the built game on the X display as a player would (keys through xdotool) and checks how it
 # ends. Usage: real_game.sh GAME MODE [EXIT-SECONDS]
 #   signals: SIGTERM during play, SIGINT and SIGHUP in the menu, each end the game the way closing
-#            the window does (exit 0, within EXIT-SECONDS) and save the preferences whole.
+#            the window does (exit 0, within EXIT-SECONDS) and save the preferences whole;
+#            SIGTERM in the launcher dialog ends the program as its close box does.
 #   box:     a message box open when the game is killed (SIGKILL) or ended (SIGTERM) goes with it.
 # Exits 77 (skipped) without a display, xdotool or xwininfo.
 set -uo pipefail
@@ -31,9 +32,9 @@ fail() {
 # Top-level windows named Velunor: the game's and a message box's (which xdotool cannot see).
 windows() { xwininfo -root -tree | grep -c '^ *0x[0-9a-f]* "Velunor":'; }
 
-# Starts the game and waits for its window.
+# Starts the game (with any options) and waits for its first window.
 start() {
-  "$1" 2>"$work/stderr" &
+  "$@" 2>"$work/stderr" &
   pid=$!
   for _ in $(seq 200); do
     [ "$(windows)" -ge 1 ] && break
@@ -84,7 +85,7 @@ signals() {
   } >"$prefs"
   [ "$(field32 24)" -eq 123456 ] || fail "test fixture"
 
-  start "$game"
+  start "$game" --play-now
   press space # play
   press Right # tiger
   press space # start the game
@@ -95,12 +96,18 @@ signals() {
   [ "$(field32 24)" -eq 123456 ] || fail "the stored high score was not kept"
 
   for signal in INT HUP; do
-    start "$game"
+    start "$game" --play-now
     end_with "$signal"
     [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences lost after SIG$signal"
     [ "$(field16 6)" -eq 2 ] || fail "preferences changed after SIG$signal"
   done
-  ls "$XDG_DATA_HOME/velunor" | grep -v '^preferences.raw$' && fail "stray files beside the preferences"
+  local before
+  before=$(stat -c %i "$prefs") # a save replaces the file, and so its inode
+  start "$game" # the launcher dialog
+  grep -q "no launcher dialog" "$work/stderr" && fail "the launcher dialog did not open"
+  end_with TERM
+  [ "$(stat -c %i "$prefs")" = "$before" ] || fail "the preferences were written from the launcher"
+  ls "$XDG_DATA_HOME/velunor" | grep -Ev '^preferences(dlg)?.raw$' && fail "stray files beside the preferences"
   return 0
 }
 
@@ -111,7 +118,7 @@ box() {
   cp -rs "$(cd "$(dirname "$game")" && pwd)/data" "$work/game/data"
   rm "$work/game/data/gfx/mouse.tga"
   for signal in KILL TERM; do
-    start "$work/game/velunor"
+    start "$work/game/velunor" --play-now
     for _ in $(seq 100); do
       [ "$(windows)" -ge 2 ] && break
       sleep 0.05

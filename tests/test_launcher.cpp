@@ -258,4 +258,14 @@ TEST_F(LauncherTest, PlayNowUsesTheStoredSettingsWithoutTheDialog) {
     EXPECT_EQ(os->fakeWidth, 1600);
 }
 
+// A save of the settings cut short leaves its temporary file; the next start removes it.
+TEST_F(LauncherTest, StartRemovesLeftoversOfAnInterruptedSave) {
+    storeSettings({1, 1, 0, 0, 0, 0, 0, 2});
+    std::string leftover = settingsFile() + ".tmp-x1Y2z3";
+    std::ofstream(leftover) << "half";
+    useStoredDlgPreferences();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(dlgPreferences.popupChoice, 2);
+}
+
 } // namespace

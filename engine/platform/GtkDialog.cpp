@@ -2,6 +2,8 @@
 // behind that could disturb SDL: the window is gone from the screen before SDL opens its own.
 #include "engine/platform/GtkDialog.h"
 
+#include "engine/platform/Signals.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -53,6 +55,17 @@ void connectHandler(GtkBuilder*, GObject* object, const gchar* signal, const gch
         return;
     state->buttons.emplace_back(GTK_WIDGET(object), command);
     g_signal_connect(object, "clicked", G_CALLBACK(onClicked), state);
+}
+
+// An end signal closes the dialog as its close box does; GTK's loop would not notice it.
+gboolean closeOnEndRequest(gpointer data) {
+    State* state = static_cast<State*>(data);
+    if (!endRequested()) return G_SOURCE_CONTINUE;
+    if (state->onWindow)
+        state->onWindow(state->user, DialogWindowEvent::Closed);
+    else if (state->loopDepth > 0)
+        gtk_main_quit();
+    return G_SOURCE_CONTINUE;
 }
 
 // Lets GTK finish what it was asked (unmapping, destroying) and sends it to the X server.
@@ -163,9 +176,12 @@ void GtkDialogToolkit::showWindow() {
 }
 
 void GtkDialogToolkit::runEventLoop() {
+    constexpr guint kEndCheckMilliseconds = 50;
+    guint endCheck = g_timeout_add(kEndCheckMilliseconds, closeOnEndRequest, state_);
     state_->loopDepth++;
     gtk_main();
     state_->loopDepth--;
+    g_source_remove(endCheck);
 }
 
 void GtkDialogToolkit::quitEventLoop() {
