@@ -3,6 +3,7 @@
 
 #include "aliens/AlienFire.h"
 #include "aliens/AlienGraphics.h"
+#include "aliens/Kamikaze.h"
 #include "aliens/Specials.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KGraphic.h"

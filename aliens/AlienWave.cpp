@@ -2,8 +2,6 @@
 #include "aliens/AlienWave.h"
 
 #include "aliens/WaveBytes.h"
-#include "engine/KMiscTools.h"
-#include "engine/platform/Files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,18 +132,6 @@ CAlienWave::CAlienWave() = default;
 
 CAlienWave::~CAlienWave() {
     for (auto& path : rendered_) path.clear();
-}
-
-bool CAlienWave::openWave(const char* path) {
-    if (!path) return false;
-    std::vector<uint8_t> bytes;
-    // One byte more than a wave so that a longer file is seen as such.
-    if (!platform::readWholeFile(path, bytes, kWaveFileSize + 1)) bytes.clear();
-    if (bytes.size() != kWaveFileSize) {
-        KMiscTools::messageBox("error", "level size is not matching");
-        return false;
-    }
-    return loadFromMemory(bytes.data(), bytes.size());
 }
 
 bool CAlienWave::loadFromMemory(const uint8_t* data, size_t size) {

@@ -106,7 +106,8 @@ class CAlienWave {
     CAlienWave& operator=(const CAlienWave&) = delete;
 
     // Loads a wave file; on failure (message "error" / "level size is not matching") the wave
-    // is left unchanged.
+    // is left unchanged. Part of the game library, which reads files through the platform and
+    // reports to the player; the format itself needs neither.
     bool openWave(const char* path);
     // Same from file bytes: refused unless size is exactly kWaveFileSize.
     bool loadFromMemory(const uint8_t* data, size_t size);

@@ -2,15 +2,10 @@
 #include "aliens/Spline.h"
 
 #include "aliens/WaveBytes.h"
-#include "engine/KMiscTools.h"
-#include "engine/platform/Files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-CKamikaze kamikazeStorage[kMaxKamikazes];
-int32_t gKamikazeCount = 0;
 
 void KSpline::getPoint(KPoint* out, double x0, double y0, double x1, double y1, double cx0,
                        double cy0, double cx1, double cy1, double t) {
@@ -156,14 +151,4 @@ bool CKamikaze::getPoint(long index, long* x, long* y, long* angle) const {
 void CKamikaze::clearRenderedSpline() {
     points_.clear();
     points_.shrink_to_fit();
-}
-
-void initKamikazes() {
-    gKamikazeCount = 0;
-    for (int n = 0; n < kMaxKamikazes; n++) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "data\\kamikaze\\kami%d.spl", n);
-        if (!kamikazeStorage[n].loadSpline(KMiscTools::makeFilePath(name))) break;
-        gKamikazeCount = n + 1;
-    }
 }

@@ -1,4 +1,4 @@
-// Curve maths, rendered paths of Bézier segments, and the kamikaze dive paths with their store.
+// Curve maths, rendered paths of Bézier segments, and the kamikaze dive path record.
 #pragma once
 
 #include <cstddef>
@@ -76,10 +76,3 @@ class CKamikaze {
     KSegment segments_[kMaxSegments] = {};
     std::vector<sPathPoint> points_;
 };
-
-constexpr int kMaxKamikazes = 100;
-extern CKamikaze kamikazeStorage[kMaxKamikazes];
-extern int32_t gKamikazeCount;
-
-// Loads "data\kamikaze\kami0.spl", kami1, ... up to the first missing file.
-void initKamikazes();

@@ -1,10 +1,10 @@
 // Engine utilities over the platform seam.
 #include "engine/KMiscTools.h"
 
+#include "engine/ByteOrder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,17 +33,6 @@ size_t appendCut(char* dst, size_t used, const char* src) {
     return used;
 }
 
-template <typename T> T fromLittleEndian(T value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return value;
-    } else {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T) / 2; i++) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
-        std::memcpy(&value, bytes, sizeof(T));
-        return value;
-    }
-}
 } // namespace
 
 void KMiscTools::initMiscTools() {

@@ -136,6 +136,7 @@ void SoundMixer::deviceCallback(void* user, int16_t* stereoOut, int frames) {
 namespace {
 int gOutputUsers = 0;
 SoundMixer* gOutputMixer = nullptr;
+bool gOutputOffline = false; // no device pulls the mixer
 } // namespace
 
 SoundMixer* SoundOutput::acquire() {
@@ -151,11 +152,19 @@ SoundMixer* SoundOutput::acquire() {
     return gOutputMixer;
 }
 
+SoundMixer* SoundOutput::acquireOffline(int rate) {
+    if (gOutputUsers++ > 0) return gOutputMixer;
+    gOutputMixer = new SoundMixer(rate);
+    gOutputOffline = true;
+    return gOutputMixer;
+}
+
 void SoundOutput::release() {
     if (gOutputUsers == 0 || --gOutputUsers > 0) return;
     if (!gOutputMixer) return;
     // Closing the device waits for a running callback, so the mixer is unused afterwards.
-    platform::current().closeAudio();
+    if (!gOutputOffline) platform::current().closeAudio();
+    gOutputOffline = false;
     delete gOutputMixer;
     gOutputMixer = nullptr;
 }

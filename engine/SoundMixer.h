@@ -79,6 +79,9 @@ class SoundOutput {
   public:
     static constexpr int kWantedRate = 44100;
     static SoundMixer* acquire(); // the mixer, or null when no device could be opened
+    // The same without a device, for a program that renders sound itself by calling mix(); the
+    // sounds made while it is held play on this mixer.
+    static SoundMixer* acquireOffline(int rate);
     static void release();
     static SoundMixer* mixer();
 };

@@ -1,6 +1,6 @@
 // Alien life cycle: flight to the slot, hovering, dives and their limits, the ghost's pulse.
 #include "aliens/AlienLife.h"
-#include "aliens/Spline.h"
+#include "aliens/Kamikaze.h"
 #include "aliens/WaveScheduler.h"
 #include "aliens/WaveSource.h"
 #include "game/Game.h"

@@ -1,7 +1,7 @@
 // The energy bar's rules and the game-over screen: the low-energy alert, the ship's death, the
 // wait for released buttons, the countdown and its ways out, and the high-score table.
 #include "aliens/AlienLife.h"
-#include "aliens/Spline.h"
+#include "aliens/Kamikaze.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"

@@ -1,5 +1,5 @@
 // Kamikaze path files and the path store.
-#include "aliens/Spline.h"
+#include "aliens/Kamikaze.h"
 
 #include "aliens/WaveBytes.h"
 #include "engine/KMiscTools.h"

@@ -1,8 +1,8 @@
 // soundcheck: plays an effect or a music file through KSound and the game's mixer, rendering the
 // output to a 44100 Hz stereo WAV file (or to the audio device with --play).
 #include "engine/KSound.h"
+#include "engine/SoundMixer.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/ScriptedPlatform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -107,14 +107,14 @@ bool start(KSound& sound, const Options& options) {
 }
 
 // Pulls the mixer until the effect ends (plus a short tail) or the time is up.
-std::vector<int16_t> render(platform::ScriptedPlatform& device, KSound& sound, double seconds) {
+std::vector<int16_t> render(SoundMixer& mixer, KSound& sound, double seconds) {
     const int block = 1024;
-    const long limit = static_cast<long>(seconds * device.audioRate);
+    const long limit = static_cast<long>(seconds * mixer.rate());
     std::vector<int16_t> out;
     std::vector<int16_t> chunk(2 * block);
     int tail = 4;
     while (static_cast<long>(out.size() / 2) < limit && tail > 0) {
-        device.renderAudio(chunk.data(), block);
+        mixer.mix(chunk.data(), block);
         out.insert(out.end(), chunk.begin(), chunk.end());
         if (!sound.isPlaying()) tail--;
     }
@@ -141,21 +141,19 @@ int main(int argc, char** argv) {
             os.sleepMicroseconds(50000);
         return 0;
     }
-    platform::ScriptedPlatform device;
-    device.audioDeviceWorks = true;
-    platform::install(&device);
+    // No device: the sound plays on a mixer that this program pulls itself.
+    SoundMixer& mixer = *SoundOutput::acquireOffline(SoundOutput::kWantedRate);
     int status = 0;
     {
         KSound sound;
         if (!start(sound, options)) {
             std::fprintf(stderr, "soundcheck: cannot load %s\n", options.input);
             status = 1;
-        } else if (!writeWav(options.output, render(device, sound, options.seconds),
-                             device.audioRate)) {
+        } else if (!writeWav(options.output, render(mixer, sound, options.seconds), mixer.rate())) {
             std::fprintf(stderr, "soundcheck: cannot write %s\n", options.output);
             status = 1;
         }
     }
-    platform::install(nullptr);
+    SoundOutput::release();
     return status;
 }
