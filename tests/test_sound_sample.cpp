@@ -1,5 +1,6 @@
 // KSound samples: WAV and Ogg loading, channels, looping, stop, volume and pan, no audio device.
 #include "engine/KSound.h"
+#include "engine/SoundMixer.h"
 #include "support/SoundFiles.h"
 
 #include <cstdlib>
@@ -266,6 +267,33 @@ TEST_F(SoundTest, WithoutAnAudioDeviceEverythingIsSilentAndSafe) {
     music.playStream(true);
     EXPECT_FALSE(music.isPlaying());
     EXPECT_TRUE(os->messageBoxes.empty());
+}
+
+// A program that renders sound itself takes a mixer without a device: the samples made while it
+// holds it play there, and once it gives it back the next sound opens the device as usual.
+TEST_F(SoundTest, AnOfflineMixerPlaysWithoutADeviceUntilGivenBack) {
+    os->audioDeviceWorks = false;
+    std::string wav = file("a.wav", wavFile(1, 22050, 16, constantPcm16(1, 30, 500)));
+    SoundMixer* mixer = SoundOutput::acquireOffline(22050);
+    ASSERT_NE(mixer, nullptr);
+    {
+        KSound sample;
+        ASSERT_TRUE(sample.loadSample(wav.c_str(), 100, false, 1));
+        sample.playSample();
+        EXPECT_TRUE(sample.isSounding());
+        std::vector<int16_t> out(2 * 40);
+        mixer->mix(out.data(), 40);
+        EXPECT_EQ(soundingFrames(out), 30) << "at the mixer's own rate";
+        EXPECT_EQ(out[0], played(500));
+    }
+    SoundOutput::release();
+    EXPECT_EQ(SoundOutput::mixer(), nullptr);
+
+    os->audioDeviceWorks = true;
+    KSound sample;
+    ASSERT_TRUE(sample.loadSample(wav.c_str(), 100, false, 1));
+    sample.playSample();
+    EXPECT_GT(loudestFrame(render(10)), 0) << "played through the device";
 }
 
 } // namespace
