@@ -1,6 +1,7 @@
 // Alien fire: aliens shoot at the ship, lay eggs and aim, at the rate the difficulty sets.
 #include "aliens/AlienFire.h"
 
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KGraphic.h"
@@ -20,7 +21,7 @@ namespace {
 
 // A shot aimed down at the ship from an alien above y limit, when the ship is more than 80 px
 // below it.
-void aimedShot(const sAlien* a, float limit, int32_t range, long kind, KSound* sound) {
+void aimedShot(const sAlien* a, float limit, int32_t range, bullet::Kind kind, KSound* sound) {
     if (a->y > limit || roll(range) != 1) return;
     float dy = mainShip->y - a->y;
     if (dy <= 80) return;
@@ -30,23 +31,24 @@ void aimedShot(const sAlien* a, float limit, int32_t range, long kind, KSound* s
 
 // Missiles from the wings while in formation, fire balls at the ship out of it.
 void missiles(const sAlien* a) {
-    if (a->state != 1) {
+    if (a->state != alien::InFormation) {
         play(snd_fireFireWolf);
         float dy = std::max((a->y - mainShip->y) / 150, 1.8f);
-        cparticles->addEBullet(a->x + 15, a->y + 30, (mainShip->x - a->x) / 150, dy, 5);
+        cparticles->addEBullet(a->x + 15, a->y + 30, (mainShip->x - a->x) / 150, dy,
+                               bullet::Shuriken);
         return;
     }
     play(snd_missile);
     if (std::rand() % 2 == 0) {
-        cparticles->addEBullet(a->x + 40, a->y + 36, 0, 2.9f, 6);
-        cparticles->addFlame(a->x + 15, a->y + 5, 0, 10);
+        cparticles->addEBullet(a->x + 40, a->y + 36, 0, 2.9f, bullet::Missile);
+        cparticles->addFlame(a->x + 15, a->y + 5, 0, flame::Jet);
     } else {
-        cparticles->addEBullet(a->x + 5, a->y + 36, 0, 2.9f, 6);
-        cparticles->addFlame(a->x - 20, a->y + 5, 0, 10);
+        cparticles->addEBullet(a->x + 5, a->y + 36, 0, 2.9f, bullet::Missile);
+        cparticles->addFlame(a->x - 20, a->y + 5, 0, flame::Jet);
     }
 }
 
-// The sight of a diving type-10 alien: a line along its heading, green while it points at the
+// The sight of a diving flame diver: a line along its heading, green while it points at the
 // ship, where it launches one snake per dive.
 void sight(sAlien* a) {
     bool onTarget = std::fabs(headingToShip(a) - a->angle) <= 6;
@@ -66,12 +68,12 @@ void sight(sAlien* a) {
     KGraphic::setLineWidth(1);
 }
 
-// A free type-18 alien turns into a pulsing ghost and tints the screen red.
+// A free ghost fades into a pulsing, nearly transparent one and tints the screen red.
 void becomeGhost(sAlien* a) {
     mainShip->redTintSpeed = -0.01f;
     play(snd_teleport);
-    cparticles->addExplo(a->x - 15, a->y - 15, 18);
-    a->type = 19;
+    cparticles->addExplo(a->x - 15, a->y - 15, explosion::ShockWave);
+    a->type = alien::FadedGhost;
     a->firstFrame = a->lastFrame = a->frame = 26;
     a->frameDelay = 500;
     a->alpha = 0.15f;
@@ -80,38 +82,38 @@ void becomeGhost(sAlien* a) {
 
 void shoot(const sAlien* a, float spread, float dy) {
     play(snd_ennemyshoot);
-    cparticles->addEBullet(a->x + 6, a->y + 6, spread, dy, 2);
+    cparticles->addEBullet(a->x + 6, a->y + 6, spread, dy, bullet::Pellet);
 }
 
 void layEgg(const sAlien* a, float spread) {
     play(snd_oeuf);
-    cparticles->addEBullet(a->x + 20, a->y + 40, spread / 2, 0.5f, 8);
+    cparticles->addEBullet(a->x + 20, a->y + 40, spread / 2, 0.5f, bullet::Egg);
 }
 
 void fireFromAbove(const sAlien* a, float spread, int32_t d) {
     if (a->y > 410) return;
     if (roll(d / 9) == 1) {
         playUnlessPlaying(snd_ennemyshoot);
-        cparticles->addEBullet(a->x + 20, a->y + 40, spread / 2, -4, 10);
+        cparticles->addEBullet(a->x + 20, a->y + 40, spread / 2, -4, bullet::Rock);
     }
     if (roll(d / 4) == 5 && !playing(snd_oeuf)) layEgg(a, spread);
 }
 
 void fireSpray(const sAlien* a) {
     play(snd_ennemyshoot);
-    cparticles->addEBullet(a->x + 30, a->y + 30, 0, 2.2f, 7);
-    cparticles->addEBullet(a->x + 30, a->y + 30, -1, 1.8f, 7);
-    cparticles->addEBullet(a->x + 30, a->y + 30, 1, 1.8f, 7);
+    cparticles->addEBullet(a->x + 30, a->y + 30, 0, 2.2f, bullet::GreenPellet);
+    cparticles->addEBullet(a->x + 30, a->y + 30, -1, 1.8f, bullet::GreenPellet);
+    cparticles->addEBullet(a->x + 30, a->y + 30, 1, 1.8f, bullet::GreenPellet);
 }
 
 void fireStraight(sAlien* a, int32_t d) {
-    if (a->state == 2 && a->pathPos > 10) {
+    if (a->state == alien::Diving && a->pathPos > 10) {
         sight(a);
         return;
     }
     if (roll(d / 10) != 1) return;
     play(snd_ennemyshoot);
-    cparticles->addEBullet(a->x + a->width / 2 - 5, a->y + a->height / 2 - 5, 0, 3, 4);
+    cparticles->addEBullet(a->x + a->width / 2 - 5, a->y + a->height / 2 - 5, 0, 3, bullet::Orb);
 }
 
 } // namespace
@@ -121,49 +123,49 @@ void fireAlienBullet(sAlien* a) {
     float spread = float(std::rand() % 100 - 50) / 22;
     int32_t d = gDifficultyReal;
     switch (a->type) {
-    case 3:
-    case 17:
-        aimedShot(a, 450, d / 4, 7, snd_flyshot);
+    case alien::Watcher:
+    case alien::Gunner:
+        aimedShot(a, 450, d / 4, bullet::GreenPellet, snd_flyshot);
         break;
-    case 24:
-        aimedShot(a, 400, d / 5, 7, snd_flyshot);
+    case alien::Sentinel:
+        aimedShot(a, 400, d / 5, bullet::GreenPellet, snd_flyshot);
         break;
-    case 23:
-        aimedShot(a, 400, d / 2, 15, snd_birth);
+    case alien::Ray:
+        aimedShot(a, 400, d / 2, bullet::SawBlade, snd_birth);
         break;
-    case 4:
-    case 14:
-    case 15:
+    case alien::Drone:
+    case alien::Hatchling:
+    case alien::Sprat:
         if (roll(d) == 10) shoot(a, spread, 2);
         break;
-    case 11:
-    case 13:
+    case alien::Flapper:
+    case alien::Jelly:
         if (roll(d) == 10) shoot(a, spread, 2.5f);
         break;
-    case 6:
+    case alien::Beetle:
         if (roll(d / 6) != 1) break;
         playUnlessPlaying(snd_eyegloup);
-        cparticles->addEBullet(a->x + 10, a->y + 30, 0, 0, 9);
+        cparticles->addEBullet(a->x + 10, a->y + 30, 0, 0, bullet::Drifter);
         break;
-    case 7:
+    case alien::EggLayer:
         if (!playing(snd_oeuf) && std::rand() % 20 == 1) layEgg(a, spread);
         break;
-    case 20:
+    case alien::BroodMother:
         fireFromAbove(a, spread, d);
         break;
-    case 16:
-        if (roll(d) / 5 == 1 && a->state != 3) fireSpray(a);
+    case alien::LaserAlien:
+        if (roll(d) / 5 == 1 && a->state != alien::Special) fireSpray(a);
         break;
-    case 12:
+    case alien::Jet:
         if (roll(d / 4) == 1) missiles(a);
         break;
-    case 21:
+    case alien::Rocket:
         if (roll(d / 6) == 1) missiles(a);
         break;
-    case 10:
+    case alien::FlameDiver:
         fireStraight(a, d);
         break;
-    case 18:
+    case alien::Ghost:
         if (roll(d) / 2 == 10 && a->free == 1) becomeGhost(a);
         break;
     default:
@@ -182,19 +184,19 @@ void addElephantBullets(sAlien* a, long period) {
     case 1:
         if (my < 400) {
             play(snd_oeuf);
-            cparticles->addEBullet(mx, my, 0, 0.1f, 8);
-            cparticles->addEBullet(mx, my, 0.1f, 0.1f, 8);
-            cparticles->addEBullet(mx, my, 0.2f, 0.12f, 8);
-            cparticles->addEBullet(mx, my, -0.154f, 0.14f, 8);
+            cparticles->addEBullet(mx, my, 0, 0.1f, bullet::Egg);
+            cparticles->addEBullet(mx, my, 0.1f, 0.1f, bullet::Egg);
+            cparticles->addEBullet(mx, my, 0.2f, 0.12f, bullet::Egg);
+            cparticles->addEBullet(mx, my, -0.154f, 0.14f, bullet::Egg);
         }
         break;
     case 0:
         play(snd_eyegloup);
-        cparticles->addEBullet(mx, my, sx / 19, sy / 19, 9);
+        cparticles->addEBullet(mx, my, sx / 19, sy / 19, bullet::Drifter);
         break;
     default:
         play(snd_ennemyshoot);
-        cparticles->addEBullet(mx, my, sx / 19, sy / 19, 14);
+        cparticles->addEBullet(mx, my, sx / 19, sy / 19, bullet::Seed);
         break;
     }
     elephantTimer = 0;

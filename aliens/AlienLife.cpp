@@ -3,6 +3,7 @@
 
 #include "aliens/AlienFire.h"
 #include "aliens/AlienGraphics.h"
+#include "aliens/AlienKinds.h"
 #include "aliens/Kamikaze.h"
 #include "aliens/Specials.h"
 #include "aliens/WaveScheduler.h"
@@ -36,7 +37,7 @@ void stepTowardsRest(sAlien* a) {
 
 // Back to flying to the formation slot from where the alien is now.
 void backToFormation(sAlien* a) {
-    a->moveStep = 0, a->state = 0, a->pathPos = 2, a->beamTimer = 0;
+    a->moveStep = 0, a->state = alien::ToFormation, a->pathPos = 2, a->beamTimer = 0;
     a->diveTimer = std::rand() % diveTimerRange() + 30;
     a->homeX = a->x, a->homeY = a->y;
 }
@@ -46,10 +47,10 @@ float toFormation(sAlien* a) {
         a->angle = std::min(a->angle + 1, kRestAngle);
     else if (a->angle > kRestAngle)
         a->angle = std::max(a->angle - 1, kRestAngle);
-    if (a->type == 9)
+    if (a->type == alien::LaserBoss)
         for (int i = 0; i < 2; i++) stepTowardsRest(a);
     float drawing = a->angle;
-    if (a->type == 10) a->alpha = 0;
+    if (a->type == alien::FlameDiver) a->alpha = 0;
     if (a->moveStep < 100) {
         stepTowardsRest(a);
         a->moveStep += 1;
@@ -57,14 +58,15 @@ float toFormation(sAlien* a) {
         a->y -= (a->homeY - a->targetY) / 100;
     }
     if (a->moveStep >= 100 && a->angle == kRestAngle) {
-        a->state = 1, a->diveTimer = 60, a->angle = kRestAngle, a->moveStep = 0;
+        a->state = alien::InFormation, a->diveTimer = 60, a->angle = kRestAngle, a->moveStep = 0;
         a->homeX = a->x, a->homeY = a->y;
-        if (a->type == 8 || a->type == 9 || a->type == 25) {
+        if (a->type == alien::TurretBoss || a->type == alien::LaserBoss ||
+            a->type == alien::SharkBoss) {
             gCurrentAliensAlive += 50;
-            a->state = 3, a->phase = 0;
-        } else if (a->type == 22) {
+            a->state = alien::Special, a->phase = 0;
+        } else if (a->type == alien::ElephantBoss) {
             gCurrentAliensAlive += 50;
-            if (a->alpha == 1) a->state = 3;
+            if (a->alpha == 1) a->state = alien::Special;
         }
     }
     return drawing;
@@ -78,7 +80,7 @@ bool startDive(sAlien* a, float& drawing) {
     CKamikaze* path = &kamikazeStorage[std::rand() % std::min(gKamikazeCount, kMaxKamikazes)];
     long px = 0, py = 0, heading = 0;
     if (path->getPointCount() < 3 || !path->getPoint(2, &px, &py, &heading)) return false;
-    a->pathPos = 2, a->diveTimer = timer, a->kamikaze = path, a->state = 2;
+    a->pathPos = 2, a->diveTimer = timer, a->kamikaze = path, a->state = alien::Diving;
     a->diveCount += 1;
     if (a->diveCount >= 3) a->targetX = float(std::rand() % std::max(1, int(780 - a->width)) + 10);
     a->beamTimer = 0;
@@ -88,7 +90,7 @@ bool startDive(sAlien* a, float& drawing) {
     a->x = a->homeX + float(px);
     a->y = a->homeY + float(py);
     a->drawAngle = drawing = float(heading);
-    if (a->type == 10) a->angle = float(heading);
+    if (a->type == alien::FlameDiver) a->angle = float(heading);
     return true;
 }
 
@@ -105,16 +107,16 @@ float inFormation(sAlien* a) {
 }
 
 float diving(sAlien* a) {
-    if (a->type == 22 && a->alpha < 1 && !findAlien(8)) {
+    if (a->type == alien::ElephantBoss && a->alpha < 1 && !findAlien(alien::TurretBoss)) {
         a->alpha += 0.05f;
         if (a->alpha >= 1) {
             a->alpha = 1;
-            if (a->phase > 600) a->phase = 600;
+            if (a->phase > alien::Recentre) a->phase = alien::Recentre;
         }
     }
-    if (a->type == 16 && a->y < 360 && std::rand() % 95 == 45)
-        a->state = 3, a->angle = a->drawAngle;
-    if (mainShip->beamed && a->type != 2) backToFormation(a);
+    if (a->type == alien::LaserAlien && a->y < 360 && std::rand() % 95 == 45)
+        a->state = alien::Special, a->angle = a->drawAngle;
+    if (mainShip->beamed && a->type != alien::Carrier) backToFormation(a);
     float drawing = a->drawAngle;
     if (a->beaming == 1) {
         a->homeX = a->x, a->homeY = a->y;
@@ -123,7 +125,7 @@ float diving(sAlien* a) {
     a->pathPos += 2;
     long count = a->kamikaze ? a->kamikaze->getPointCount() : 0;
     if (a->pathPos >= float(count)) {
-        a->moveStep = 0, a->state = 0;
+        a->moveStep = 0, a->state = alien::ToFormation;
         if (a->y >= 590 || a->x > 840 || a->x < a->width) a->y = -a->height;
         a->homeX = a->x, a->homeY = a->y;
         a->angle = 0;
@@ -135,14 +137,14 @@ float diving(sAlien* a) {
     a->x = a->homeX + float(px);
     a->y = a->homeY + float(py);
     a->drawAngle = drawing = float(heading);
-    if (a->type == 10) a->angle = float(heading);
+    if (a->type == alien::FlameDiver) a->angle = float(heading);
     return drawing;
 }
 
 // The capture ship's beam while it is low on the screen.
 void captureShip(sAlien* a, float& drawing) {
     if (a->hasShip) {
-        if (a->state == 1) mainShip->beamed = false;
+        if (a->state == alien::InFormation) mainShip->beamed = false;
         mainShip->displayCapturedShip(a->x, a->y, drawing, a);
     }
     if (!(a->y >= 370 && a->beamTimer < 800 && !mainShip->shipHeld)) return;
@@ -157,7 +159,7 @@ void captureShip(sAlien* a, float& drawing) {
     cparticles->animateBeam(a);
     if (mainShip->beingBeamed(a) > 0) a->beamTimer = 0;
     if (a->beamTimer > 1000) {
-        a->beaming = 0, a->state = 0, a->moveStep = 0;
+        a->beaming = 0, a->state = alien::ToFormation, a->moveStep = 0;
         a->homeX = a->x, a->homeY = a->y;
         a->diveTimer = std::rand() % diveTimerRange() + 30;
     }
@@ -166,11 +168,11 @@ void captureShip(sAlien* a, float& drawing) {
 // Damage smoke of a wounded boss: every `every` frames, the explosions of `kinds` spread over
 // the given area.
 void bossSmoke(const sAlien* a, float every, float dx, int rx, float dy, int ry,
-               std::initializer_list<long> kinds) {
+               std::initializer_list<explosion::Kind> kinds) {
     firehit += 1;
     if (float(firehit) < every) return;
     firehit = 0;
-    for (long kind : kinds) {
+    for (explosion::Kind kind : kinds) {
         int ox = std::rand() % rx;
         int oy = std::rand() % ry;
         cparticles->addExplo(a->x + dx + float(ox), a->y + dy + float(oy), kind);
@@ -179,44 +181,52 @@ void bossSmoke(const sAlien* a, float every, float dx, int rx, float dy, int ry,
 
 void drawByType(sAlien* a, float drawing) {
     switch (a->type) {
-    case 3:
-    case 17:
-    case 24:
+    case alien::Watcher:
+    case alien::Gunner:
+    case alien::Sentinel:
         a->drawAngle = headingToShip(a);
         drawAlien(a, a->drawAngle, 1);
         break;
-    case 8:
+    case alien::TurretBoss:
         gCurrentAliensAlive += 50;
-        if (a->life < 300) bossSmoke(a, a->life / 80 + 1, 40, 40, 30, 40, {20, 19});
+        if (a->life < 300)
+            bossSmoke(a, a->life / 80 + 1, 40, 40, 30, 40,
+                      {explosion::RisingEmber, explosion::RisingFire});
         drawAlien(a, drawing, 1);
         break;
-    case 9:
+    case alien::LaserBoss:
         gCurrentAliensAlive += 50;
         drawAlien(a, drawing, 1);
         if (a->alpha > 0 && a->angle == 180 && a->param == 1) {
             cparticles->megaLaserRed(a, a->x + 35, a->y + 95, 0);
             cparticles->megaLaserRed(a, a->x + 72, a->y + 95, 1);
         }
-        if (a->life < 300) bossSmoke(a, a->life / 90 + 1, 40, 40, 40, 40, {20, 19});
+        if (a->life < 300)
+            bossSmoke(a, a->life / 90 + 1, 40, 40, 40, 40,
+                      {explosion::RisingEmber, explosion::RisingFire});
         break;
-    case 16:
-        if (a->state != 1) cparticles->addFlame(a->x, a->y, drawing, 16);
+    case alien::LaserAlien:
+        if (a->state != alien::InFormation)
+            cparticles->addFlame(a->x, a->y, drawing, flame::Flicker);
         drawAlien(a, drawing, 1);
         if (a->alpha > 0 && drawing == 180) cparticles->spark(a->x + 9, a->y + 40, a->alpha);
         break;
-    case 19:
+    case alien::FadedGhost:
         a->alpha += a->param;
         if (a->alpha > 0.25f || a->alpha < 0.05f) a->param = -a->param;
         drawAlien(a, drawing, a->alpha);
         break;
-    case 22:
+    case alien::ElephantBoss:
         gCurrentAliensAlive += 50;
         drawAlien(a, drawing, a->alpha);
-        if (snd_laserelph && snd_laserelph->isPlaying() && a->state == 3) {
+        if (snd_laserelph && snd_laserelph->isPlaying() && a->state == alien::Special) {
             cparticles->spark(a->x + 33, a->y + 137, 0.7f);
             cparticles->spark(a->x + 132, a->y + 139, 0.7f);
         }
-        if (a->life < 500) bossSmoke(a, a->life / 100 + 1, 60, 70, 40, 80, {20, 20, 19, 19});
+        if (a->life < 500)
+            bossSmoke(a, a->life / 100 + 1, 60, 70, 40, 80,
+                      {explosion::RisingEmber, explosion::RisingEmber, explosion::RisingFire,
+                       explosion::RisingFire});
         break;
     default:
         doFlames(a, drawing);
@@ -231,52 +241,52 @@ void doMyLife(sAlien* a) {
     if (!a) return;
     float drawing = a->angle;
     switch (a->state) {
-    case 0:
+    case alien::ToFormation:
         drawing = toFormation(a);
         break;
-    case 1:
+    case alien::InFormation:
         drawing = inFormation(a);
         break;
-    case 2:
+    case alien::Diving:
         drawing = diving(a);
         break;
-    case 3:
+    case alien::Special:
         doSpecial(a);
         drawing = a->angle;
-        if (mainShip->beamed && a->type != 2) backToFormation(a);
+        if (mainShip->beamed && a->type != alien::Carrier) backToFormation(a);
         break;
     default:
         break;
     }
     fireAlienBullet(a);
-    if (a->type == 2) captureShip(a, drawing);
+    if (a->type == alien::Carrier) captureShip(a, drawing);
     a->drawAngle = drawing;
     drawByType(a, drawing);
 }
 
 void doFlames(sAlien* a, float angle) {
     switch (a->type) {
-    case 4:
-    case 14:
-    case 15:
-        if (a->state != 4) return;
+    case alien::Drone:
+    case alien::Hatchling:
+    case alien::Sprat:
+        if (a->state != alien::OnPath) return;
         if (++compteur < 3) return;
         compteur = 0;
         cparticles->add(a->x + a->width / 2, a->y + a->height / 2, a->homeX - a->x, a->homeY - a->y,
                         1);
         break;
-    case 10:
-        if (a->state != 1) cparticles->addFlame(a->x, a->y, angle, 10);
+    case alien::FlameDiver:
+        if (a->state != alien::InFormation) cparticles->addFlame(a->x, a->y, angle, flame::Jet);
         break;
-    case 12:
-    case 21:
-        if (a->state != 1) cparticles->addFlame(a->x, a->y, angle, 12);
+    case alien::Jet:
+    case alien::Rocket:
+        if (a->state != alien::InFormation) cparticles->addFlame(a->x, a->y, angle, flame::Exhaust);
         break;
-    case 16:
-        if (a->state != 1) cparticles->addFlame(a->x, a->y, angle, 16);
+    case alien::LaserAlien:
+        if (a->state != alien::InFormation) cparticles->addFlame(a->x, a->y, angle, flame::Flicker);
         break;
-    case 25:
-        if (a->vy > 0 || a->free == 0) cparticles->addFlame(a->x, a->y, angle, 25);
+    case alien::SharkBoss:
+        if (a->vy > 0 || a->free == 0) cparticles->addFlame(a->x, a->y, angle, flame::FireBall);
         break;
     default:
         break;
@@ -298,9 +308,9 @@ void drawAlien(const sAlien* a, float rotation, float blend) {
 }
 
 void doSingleAlienShadow(sAlien* a) {
-    if (a->type == 2 && a->hasShip)
+    if (a->type == alien::Carrier && a->hasShip)
         mainShip->displayCapturedShipShadow(a->x, a->y, a->drawAngle, a);
-    if (a->type == 19) return;
+    if (a->type == alien::FadedGhost) return;
     KGraphic* picture = alienPicture(a->frame);
     if (!picture) return;
     KGraphic::setColor(0, 0, 0, 0.2f);
@@ -313,7 +323,7 @@ void doSingleAlienShadow(sAlien* a) {
 void doShadows(long layer) {
     if (alienWave.getAlienCount(layer) <= 0 || !layerStarted(layer)) return;
     for (sAlien& a : alienWave.getLayerPtr(layer)->aliens)
-        if (a.type > 1 && a.alive != 0 && a.pathPos > 1) doSingleAlienShadow(&a);
+        if (a.type > alien::Spacer && a.alive != 0 && a.pathPos > 1) doSingleAlienShadow(&a);
 }
 
 void resetAlienLife() {

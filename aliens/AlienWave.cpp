@@ -1,6 +1,7 @@
 // Wave file decoding and encoding, and the accessors of the loaded wave.
 #include "aliens/AlienWave.h"
 
+#include "aliens/AlienKinds.h"
 #include "aliens/WaveBytes.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ int32_t CAlienWave::getAlienCount(long layer) const {
     if (!validLayer(layer)) return 0;
     int32_t count = 0;
     for (const sAlien& a : layers_[layer].aliens)
-        if (a.type > 0 && a.alive == 1) count++;
+        if (a.type > alien::Empty && a.alive == 1) count++;
     return count;
 }
 

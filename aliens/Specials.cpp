@@ -3,6 +3,7 @@
 #include "aliens/Specials.h"
 
 #include "aliens/AlienGraphics.h"
+#include "aliens/AlienKinds.h"
 #include "aliens/SpecialsShared.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KGraphic.h"
@@ -23,7 +24,7 @@ int32_t specialTimer = 0;
 int32_t burstCount = 0;
 float bounceCount = 0;
 
-void shoot(float x, float y, float dx, float dy, long kind) {
+void shoot(float x, float y, float dx, float dy, bullet::Kind kind) {
     play(snd_ennemyshoot);
     cparticles->addEBullet(x, y, dx, dy, kind);
 }
@@ -34,7 +35,7 @@ int randBelow(float range) {
 }
 
 void backToFormation(sAlien* a, bool newDiveTimer) {
-    a->moveStep = 0, a->state = 0;
+    a->moveStep = 0, a->state = alien::ToFormation;
     a->homeX = a->x, a->homeY = a->y;
     if (newDiveTimer) a->diveTimer = roll(difficulty[2]) + 30;
 }
@@ -70,10 +71,10 @@ Muzzle muzzle(const sAlien* a) {
 
 void sprayFrom(const sAlien* a) {
     Muzzle m = muzzle(a);
-    shoot(m.x, m.y, m.sx / 19, m.sy / 19, 5);
+    shoot(m.x, m.y, m.sx / 19, m.sy / 19, bullet::Shuriken);
 }
 
-// Type 8: one full turn spraying bullets (two when badly hurt), then another slot.
+// The turret boss: one full turn spraying bullets (two when badly hurt), then another slot.
 void turret(sAlien* a) {
     float limit = a->life <= 300 ? 900 : 540;
     if (a->angle > limit) {
@@ -89,25 +90,25 @@ void turret(sAlien* a) {
     specialTimer = 0;
     if (a->life > 400 && a->life < 600) {
         Muzzle m = muzzle(a);
-        shoot(m.x, m.y, m.sx / 30, -float(std::rand() % 5 + 2), 10);
+        shoot(m.x, m.y, m.sx / 30, -float(std::rand() % 5 + 2), bullet::Rock);
     } else {
         sprayFrom(a);
     }
 }
 
-// Type 9, rule 1: a run across the screen trailing mines and dropping bullets. False when there
-// is no run to make this frame.
+// The laser boss, rule 1: a run across the screen trailing mines and dropping bullets. False when
+// there is no run to make this frame.
 bool laserBossCharge(sAlien* a) {
     if (a->life < 800 || a->dir == 0) return false;
     a->alpha = 0;
     bool left = a->dir == -1 && a->x > 50, right = a->dir == 1 && a->x < 622;
     if (!left && !right) return false;
-    cparticles->addEBullet(a->x, a->y, 0, 0, 13);
+    cparticles->addEBullet(a->x, a->y, 0, 0, bullet::ChargeFlash);
     a->x += left ? -7 : 7;
     a->phase += 1;
     if (a->phase > 3) {
         a->phase = 0;
-        shoot(a->x + 55, a->y + 100, 0, 5, 2);
+        shoot(a->x + 55, a->y + 100, 0, 5, bullet::Pellet);
     }
     if ((left && a->x < 100) || (right && a->x > 622)) a->dir = 0, a->moveStep = 0;
     return true;
@@ -119,7 +120,7 @@ void laserBossSlot(sAlien* a) {
     a->targetY = float(std::rand() % 150);
 }
 
-// Type 9, rule 2: turns from 540 back to 180 spraying bullets, then flies off or charges.
+// The laser boss, rule 2: turns from 540 back to 180 spraying bullets, then flies off or charges.
 void laserBossSpin(sAlien* a) {
     if (a->angle == 180) a->angle = 540;
     if (a->angle > 180) {
@@ -129,7 +130,7 @@ void laserBossSpin(sAlien* a) {
             laserBossSlot(a);
             a->moveStep = 0;
             if (std::rand() % 2 == 1)
-                a->state = 0;
+                a->state = alien::ToFormation;
             else
                 a->alpha = 0.015f;
             a->homeX = a->x, a->homeY = a->y;
@@ -144,8 +145,8 @@ void laserBossSpin(sAlien* a) {
     }
 }
 
-// Type 9, rule 3: charges the red emitters at rest (the life cycle draws and fires them), and
-// after the burst turns from 540 down to 360 before it leaves.
+// The laser boss, rule 3: charges the red emitters at rest (the life cycle draws and fires them),
+// and after the burst turns from 540 down to 360 before it leaves.
 void laserBossLaser(sAlien* a) {
     if (a->angle == 180) {
         a->param = std::max(a->param - 0.01f, 1.0f);
@@ -160,7 +161,8 @@ void laserBossLaser(sAlien* a) {
     }
 }
 
-// Type 9, rule 4: a slow pulse of `param` that lays four eggs at its top, then another slot.
+// The laser boss, rule 4: a slow pulse of `param` that lays four eggs at its top, then another
+// slot.
 void laserBossEggs(sAlien* a) {
     if (a->life > 600) a->alpha = 0;
     if (a->alpha > 0) return;
@@ -184,13 +186,13 @@ void laserBossEggs(sAlien* a) {
         for (int i = 0; i < 4; i++) {
             int ex = std::rand() % 30;
             int ey = std::rand() % 30;
-            cparticles->addEBullet(a->x + 30 + float(ex), a->y + 60 + float(ey), 0, 0, 8);
+            cparticles->addEBullet(a->x + 30 + float(ex), a->y + 60 + float(ey), 0, 0, bullet::Egg);
         }
         a->moveStep = 1;
     }
 }
 
-// Type 9: the first rule that applies this frame.
+// The laser boss: the first rule that applies this frame.
 void laserBoss(sAlien* a) {
     if (laserBossCharge(a)) return;
     if (a->life <= 400 && a->alpha == 0)
@@ -201,7 +203,7 @@ void laserBoss(sAlien* a) {
         laserBossEggs(a);
 }
 
-// Type 16: turns to rest, charges, fires its mega laser down while it recoils, and returns.
+// The laser alien: turns to rest, charges, fires its mega laser down while it recoils, and returns.
 void laserAlien(sAlien* a) {
     if (a->angle < 180) {
         a->angle += 1;
@@ -246,19 +248,19 @@ sAlien* freeRunningSlot() {
 void doSpecial(sAlien* alien) {
     if (!alien || !cparticles || !mainShip) return;
     switch (alien->type) {
-    case 8:
+    case alien::TurretBoss:
         turret(alien);
         break;
-    case 9:
+    case alien::LaserBoss:
         laserBoss(alien);
         break;
-    case 16:
+    case alien::LaserAlien:
         laserAlien(alien);
         break;
-    case 22:
+    case alien::ElephantBoss:
         elephant(alien);
         break;
-    case 25:
+    case alien::SharkBoss:
         doSquale(alien);
         break;
     default:
@@ -269,7 +271,7 @@ void doSpecial(sAlien* alien) {
 void addBoss1() {
     sAlien* a = freeRunningSlot();
     if (!a) return;
-    a->type = 8;
+    a->type = alien::TurretBoss;
     a->firstFrame = a->lastFrame = a->frame = 15;
     a->frameTick = 0;
     KGraphic* picture = alienPicture(15);
@@ -281,11 +283,11 @@ void addBoss1() {
     a->y = a->homeY = -200;
     a->targetX = float(std::rand() % 720 + 45);
     a->targetY = float(std::rand() % 180 + 20);
-    a->state = 0;
+    a->state = alien::ToFormation;
     a->angle = float(std::rand() % 360);
     a->diveTimer = roll(difficulty[2]) + 30;
     a->moveStep = 0;
-    a->life = float(alienLifeOf(8));
+    a->life = float(alienLifeOf(alien::TurretBoss));
 }
 
 void resetSpecials() {

@@ -1,7 +1,8 @@
-// The elephant boss (type 22): a scripted fight whose `phase` only moves forward, from its entry
+// The elephant boss: a scripted fight whose `phase` only moves forward, from its entry
 // and walk through the laser, the bouncing spin that calls in a turret, the fall from the top and
 // the bouncing fire, to the laser phase it then repeats between visits to the formation.
 #include "aliens/AlienFire.h"
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/Specials.h"
 #include "aliens/SpecialsShared.h"
@@ -53,7 +54,7 @@ void burst(const sAlien* a) {
     specialTimer = 0;
     burstCount += 1;
     if (burstCount < 4) {
-        shoot(a->x + 93, a->y + 183, 0, 4, 14);
+        shoot(a->x + 93, a->y + 183, 0, 4, bullet::Seed);
     } else {
         burstCount = 0;
         specialTimer = -10;
@@ -64,7 +65,7 @@ void burst(const sAlien* a) {
 // back; once hurt it moves on to its laser.
 void walk(sAlien* a) {
     if (a->vx < 0 && a->x > 20) {
-        if (a->life < 1700) a->phase = 900, a->vy = 0.1f;
+        if (a->life < 1700) a->phase = alien::FirstLaser, a->vy = 0.1f;
         burst(a);
         a->x += a->vx;
         bool jump = std::rand() % 2 == 1;
@@ -73,7 +74,7 @@ void walk(sAlien* a) {
         else if (a->x <= 20)
             a->vx = 4, a->x = 20;
     } else if (a->vx > 0 && a->x < 580) {
-        if (a->life < 1700 && a->phase > 500) a->phase = 900;
+        if (a->life < 1700 && a->phase > alien::Retreat) a->phase = alien::FirstLaser;
         burst(a);
         a->x += a->vx;
         if (a->x >= 580) a->vx = 0, a->x = 580, a->vy = 10;
@@ -103,7 +104,8 @@ void laser(sAlien* a) {
         a->vy = std::min(a->vy + 0.2f, 8.0f);
         specialTimer = 450; // the laser stays on all the way down
         if (a->y >= 600) {
-            if (a->life < 1400 && a->phase > 300) a->phase = 800, a->vx = 4, a->vy = 4;
+            if (a->life < 1400 && a->phase > alien::Laser)
+                a->phase = alien::Bounce, a->vx = 4, a->vy = 4;
             a->angle = 300;
             a->x = a->homeX = float(std::rand() % 380 + 210);
             a->y = a->homeY = -200;
@@ -148,10 +150,10 @@ void bounce(sAlien* a) {
     if (bounceCount < 5) return;
     setAnimation(a, 35, 36, 10);
     a->alpha = 0.05f; // harmless, and out of reach of shots, until it fades in again
-    a->phase = 700;
+    a->phase = alien::Faded;
     mainShip->redTintSpeed = -0.01f;
     play(snd_elphevil);
-    cparticles->addExplo(a->x + 40, a->y + 40, 18);
+    cparticles->addExplo(a->x + 40, a->y + 40, explosion::ShockWave);
     toTopSlot(a);
     addBoss1();
 }
@@ -160,7 +162,7 @@ void bounce(sAlien* a) {
 void trunkShot(const sAlien* a) {
     int spread = std::rand() % 60 - 30;
     int up = std::rand() % 5 + 2;
-    shoot(a->x + 98, a->y + 5, float(spread) / 10, -float(up), 10);
+    shoot(a->x + 98, a->y + 5, float(spread) / 10, -float(up), bullet::Rock);
 }
 
 // Phase 600: back in the middle, turned upright.
@@ -171,14 +173,14 @@ void recentre(sAlien* a) {
         a->angle = std::max(a->angle - 3, 0.0f);
     else if (a->angle < 0)
         a->angle = std::min(a->angle + 3, 0.0f);
-    if (a->y == 100 || a->angle == 0) a->vy = -2, a->phase = 599;
+    if (a->y == 100 || a->angle == 0) a->vy = -2, a->phase = alien::Hop;
     if (a->angle == 0 && std::rand() % 10 == 1) trunkShot(a);
 }
 
 // Phase 599: a hop up and a fall to y 200.
 void hop(sAlien* a) {
     a->y += a->vy;
-    if (a->y >= 200) a->phase = 590;
+    if (a->y >= 200) a->phase = alien::Rampage;
     a->vy = std::min(a->vy + 0.21f, 5.0f);
     if (std::rand() % 6 == 1) trunkShot(a);
 }
@@ -186,7 +188,7 @@ void hop(sAlien* a) {
 // Phase 590: bounces round the box spinning its gun until badly hurt.
 void rampage(sAlien* a) {
     if (a->life < 500) {
-        a->phase = 500;
+        a->phase = alien::Retreat;
         setAnimation(a, 36, 36, 10);
     }
     spin(a);
@@ -206,41 +208,41 @@ void rampage(sAlien* a) {
 void retreat(sAlien* a) {
     mainShip->redTintSpeed = 0.01f;
     play(snd_teleportback);
-    cparticles->addExplo(a->x + 40, a->y + 40, 18);
+    cparticles->addExplo(a->x + 40, a->y + 40, explosion::ShockWave);
     toTopSlot(a);
-    a->phase = 300;
+    a->phase = alien::Laser;
 }
 
 } // namespace
 
 void specials::elephant(sAlien* a) {
     switch (a->phase) {
-    case 1000:
+    case alien::Walk:
         if (a->y < 20)
             entry(a);
         else
             walk(a);
         break;
-    case 900:
-    case 300:
+    case alien::FirstLaser:
+    case alien::Laser:
         laser(a);
         break;
-    case 800:
+    case alien::Bounce:
         bounce(a);
         break;
-    case 600:
+    case alien::Recentre:
         recentre(a);
         break;
-    case 599:
+    case alien::Hop:
         hop(a);
         break;
-    case 590:
+    case alien::Rampage:
         rampage(a);
         break;
-    case 500:
+    case alien::Retreat:
         retreat(a);
         break;
-    default: // 700: waiting in the formation cycle until it has faded in again
+    default: // faded: waiting in the formation cycle until it has faded in again
         break;
     }
 }

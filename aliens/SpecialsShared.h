@@ -1,6 +1,8 @@
 // What the files of the special behaviours share: their counters and their small moves.
 #pragma once
 
+#include "ship/ParticleKinds.h"
+
 #include <cstdint>
 
 struct sAlien;
@@ -13,7 +15,7 @@ extern int32_t burstCount;   // shots in the elephant's current burst
 extern float bounceCount;    // wall bounces of the elephant while it spins
 
 // Plays the enemy shot and adds the bullet.
-void shoot(float x, float y, float dx, float dy, long kind);
+void shoot(float x, float y, float dx, float dy, bullet::Kind kind);
 // rand() % trunc(range), with a range below 1 taken as 1 (a sprite as wide as the screen).
 int randBelow(float range);
 // Back to flying to the formation slot from where the alien is now; the caller names a new

@@ -1,5 +1,6 @@
-// The shark boss (type 25): its remaining life alone picks what it does, from plunging through
+// The shark boss: its remaining life alone picks what it does, from plunging through
 // the screen over sweeping and laying eggs and a whirl in the middle to a patrol along the top.
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/Specials.h"
 #include "aliens/SpecialsShared.h"
@@ -20,13 +21,13 @@ void bellyShot(const sAlien* a) {
     int oy = std::rand() % 40;
     int dx = std::rand() % 7 - 3;
     int dy = std::rand() % 3 + 2;
-    shoot(a->x + 70 + float(ox), a->y + 50 + float(oy), float(dx), float(dy), 5);
+    shoot(a->x + 70 + float(ox), a->y + 50 + float(oy), float(dx), float(dy), bullet::Shuriken);
 }
 
 void sideShot(const sAlien* a, float offsetX) {
     int dx = std::rand() % 7 - 3;
     int dy = std::rand() % 3 + 2;
-    shoot(a->x + offsetX, a->y + 66, float(dx), float(dy), 5);
+    shoot(a->x + offsetX, a->y + 66, float(dx), float(dy), bullet::Shuriken);
 }
 
 // Hits the side walls at 0 and 640 and turns back; true on a hit.
@@ -46,7 +47,7 @@ bool sideWalls(sAlien* a) {
 void plunge(sAlien* a) {
     a->vy = std::min(a->vy + 0.05f, 7.0f);
     if (a->y > 600) {
-        a->y = -300, a->angle = 300, a->moveStep = 0, a->state = 0;
+        a->y = -300, a->angle = 300, a->moveStep = 0, a->state = alien::ToFormation;
         a->x = a->homeX = float(std::rand() % 380 + 210);
         a->homeY = -300;
         a->vy = 0;
@@ -58,17 +59,17 @@ void plunge(sAlien* a) {
     if (a->phase <= 12) return;
     a->phase = 0;
     if (a->vx >= 0)
-        shoot(a->x + 5, a->y + 70, -10, 0, 16);
+        shoot(a->x + 5, a->y + 70, -10, 0, bullet::RedOrb);
     else
-        shoot(a->x + 142, a->y + 70, 10, 0, 16);
+        shoot(a->x + 142, a->y + 70, 10, 0, bullet::RedOrb);
 }
 
 // Above 2000: sweeps from wall to wall bobbing near the top, laying eggs at each wall.
 void sweep(sAlien* a) {
     if (a->y > 100) {
         a->vy = std::max(a->vy - 0.1f, -4.0f);
-        cparticles->addFlame(a->x + 21, a->y + 150, 0, 26);
-        cparticles->addFlame(a->x + 126, a->y + 150, 0, 26);
+        cparticles->addFlame(a->x + 21, a->y + 150, 0, flame::Puff);
+        cparticles->addFlame(a->x + 126, a->y + 150, 0, flame::Puff);
     }
     if (a->y < 70) a->vy = std::min(a->vy + 0.1f, 4.0f);
     if (a->vx == 0) a->vx = 4;
@@ -78,7 +79,7 @@ void sweep(sAlien* a) {
     for (int i = 0; i < 11; i++) {
         int ex = std::rand() % 50;
         int ey = std::rand() % 40;
-        cparticles->addEBullet(a->x + 70 + float(ex), a->y + 50 + float(ey), 0, 0, 8);
+        cparticles->addEBullet(a->x + 70 + float(ex), a->y + 50 + float(ey), 0, 0, bullet::Egg);
     }
 }
 
@@ -99,7 +100,8 @@ void whirl(sAlien* a) {
         a->angle += a->spin;
         if (a->angle > 360) a->angle -= 360;
         const float offsets[5][2] = {{0, 0}, {40, -40}, {40, 40}, {-40, -40}, {-40, 40}};
-        for (const auto& o : offsets) cparticles->addFlame(a->x + o[0], a->y + o[1], a->angle, 25);
+        for (const auto& o : offsets)
+            cparticles->addFlame(a->x + o[0], a->y + o[1], a->angle, flame::FireBall);
         return;
     }
     if (a->angle > 360) a->angle -= 360;
@@ -124,9 +126,9 @@ void patrol(sAlien* a) {
     a->x += a->vx;
     sideWalls(a);
     a->phase += 1;
-    if (a->phase == 9) shoot(a->x + 20, a->y + 150, 0, 10, 16);
+    if (a->phase == 9) shoot(a->x + 20, a->y + 150, 0, 10, bullet::RedOrb);
     if (a->phase > 17) {
-        shoot(a->x + 124, a->y + 150, 0, 10, 16);
+        shoot(a->x + 124, a->y + 150, 0, 10, bullet::RedOrb);
         a->phase = 0;
     }
     if (a->life >= 1000) return;

@@ -4,6 +4,7 @@
 
 #include "aliens/AlienFire.h"
 #include "aliens/AlienGraphics.h"
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienLife.h"
 #include "engine/KGraphic.h"
 #include "engine/KInput.h"
@@ -32,21 +33,25 @@ int32_t stragglerTimer = 0; // frames spent with 1 to 4 aliens left
 
 // Per-type start values of a wave alien.
 struct TypeSetup {
-    int32_t type;
+    alien::Type type;
     int32_t firstFrame, lastFrame, frameRange; // start frame = first + rand() % range when > 1
     int32_t frameDelay, frameTick;
     float hit; // hit inset on every side, except the special cases below; < 0: as in the file
 };
 
 const TypeSetup kTypeSetups[] = {
-    {2, 10, 10, 1, 2, 0, 2},   {3, 11, 11, 1, 2, 1, 2},     {4, 12, 12, 1, 2, 0, 2},
-    {5, 13, 13, 1, 2, 0, 2},   {6, 7, 9, 2, 8, 1, 2},       {7, 3, 6, 3, 10, 0, 2},
-    {8, 15, 15, 1, 2, 0, 16},  {9, 16, 16, 1, 2, 0, 16},    {10, 14, 14, 1, 2, 0, 2},
-    {11, 1, 2, 1, 3, 0, 2},    {12, 17, 17, 1, 2, 0, 2},    {13, 20, 21, 1, 3, 0, 2},
-    {14, 18, 18, 1, 2, 0, 2},  {15, 19, 19, 1, 2, 0, 2},    {16, 22, 24, 1, 35, 1, -1},
-    {17, 27, 27, 1, 50, 1, 2}, {18, 25, 25, 1, 500, 1, -1}, {19, 25, 25, 1, 500, 1, -1},
-    {20, 29, 31, 3, 9, 0, 2},  {21, 32, 32, 1, 2, 0, 2},    {22, 33, 33, 1, 2, 0, 47},
-    {23, 37, 37, 1, 2, 0, 2},  {24, 38, 38, 1, 2, 0, 2},    {25, 39, 39, 1, 2, 0, 16},
+    {alien::Carrier, 10, 10, 1, 2, 0, 2},       {alien::Watcher, 11, 11, 1, 2, 1, 2},
+    {alien::Drone, 12, 12, 1, 2, 0, 2},         {alien::Mouse, 13, 13, 1, 2, 0, 2},
+    {alien::Beetle, 7, 9, 2, 8, 1, 2},          {alien::EggLayer, 3, 6, 3, 10, 0, 2},
+    {alien::TurretBoss, 15, 15, 1, 2, 0, 16},   {alien::LaserBoss, 16, 16, 1, 2, 0, 16},
+    {alien::FlameDiver, 14, 14, 1, 2, 0, 2},    {alien::Flapper, 1, 2, 1, 3, 0, 2},
+    {alien::Jet, 17, 17, 1, 2, 0, 2},           {alien::Jelly, 20, 21, 1, 3, 0, 2},
+    {alien::Hatchling, 18, 18, 1, 2, 0, 2},     {alien::Sprat, 19, 19, 1, 2, 0, 2},
+    {alien::LaserAlien, 22, 24, 1, 35, 1, -1},  {alien::Gunner, 27, 27, 1, 50, 1, 2},
+    {alien::Ghost, 25, 25, 1, 500, 1, -1},      {alien::FadedGhost, 25, 25, 1, 500, 1, -1},
+    {alien::BroodMother, 29, 31, 3, 9, 0, 2},   {alien::Rocket, 32, 32, 1, 2, 0, 2},
+    {alien::ElephantBoss, 33, 33, 1, 2, 0, 47}, {alien::Ray, 37, 37, 1, 2, 0, 2},
+    {alien::Sentinel, 38, 38, 1, 2, 0, 2},      {alien::SharkBoss, 39, 39, 1, 2, 0, 16},
 };
 
 int diveTimerRange() {
@@ -71,11 +76,12 @@ void applyTypeSetup(sAlien* a) {
             setHitInsets(a, t.hit, t.hit, t.hit, t.hit);
         break;
     }
-    if (a->type == 19) a->type = 18;
-    if (a->type == 9) a->vx = -8, a->vy = 0, a->dir = -1, a->phase = 0, a->param = 1;
-    if (a->type == 22) {
-        a->state = 3, a->free = 1, a->x = 300, a->y = -300, a->targetX = 300, a->targetY = -300;
-        a->vx = 0, a->vy = 0.5f, a->dir = -1, a->param = 1, a->angle = 180, a->phase = 1000;
+    if (a->type == alien::FadedGhost) a->type = alien::Ghost;
+    if (a->type == alien::LaserBoss) a->vx = -8, a->vy = 0, a->dir = -1, a->phase = 0, a->param = 1;
+    if (a->type == alien::ElephantBoss) {
+        a->state = alien::Special, a->free = 1, a->x = 300, a->y = -300, a->targetX = 300,
+        a->targetY = -300;
+        a->vx = 0, a->vy = 0.5f, a->dir = -1, a->param = 1, a->angle = 180, a->phase = alien::Walk;
         a->pathPos = 99999;
     }
 }
@@ -87,7 +93,7 @@ void setUpAlien(sAlien* a, int& pos, int& gap) {
     a->height = std::isfinite(a->height) ? std::clamp(a->height, 0.0f, 600.0f) : 0;
     a->reserved188 = 0, a->alpha = 1, a->diveCount = 0, a->frameDelay = 2, a->frameTick = 1;
     applyTypeSetup(a);
-    if (a->type == 1) {
+    if (a->type == alien::Spacer) {
         a->alive = 0;
         pos -= gap;
         return;
@@ -98,10 +104,10 @@ void setUpAlien(sAlien* a, int& pos, int& gap) {
     a->locked = 0, a->free = 0, a->pathPos = float(pos);
     gap = int(a->height + 8);
     pos = int(float(pos) - (a->height + 8));
-    if (a->type == 22) {
-        a->state = 3, a->free = 1, a->pathPos = 99999, a->phase = 1000;
+    if (a->type == alien::ElephantBoss) {
+        a->state = alien::Special, a->free = 1, a->pathPos = 99999, a->phase = alien::Walk;
     } else {
-        a->state = 4, a->x = 850, a->y = 850, a->phase = 0;
+        a->state = alien::OnPath, a->x = 850, a->y = 850, a->phase = 0;
     }
     a->killed = 0;
 }
@@ -131,7 +137,7 @@ void bringToLife(sAlien* a, float x, float y) {
     a->y = a->homeY = y;
     a->targetX = float(std::rand() % 720 + 45);
     a->targetY = float(std::rand() % 180 + 20);
-    a->state = 0;
+    a->state = alien::ToFormation;
     a->angle = float(std::rand() % 360);
     a->diveTimer = std::rand() % diveTimerRange() + 30;
     a->moveStep = 0;
@@ -202,7 +208,7 @@ void preRenderSplines() {
             a->kamikaze = nullptr;
             a->reserved196 = 0;
             if (a->alive == 0) continue;
-            if (a->type == 2 && findStoredAlien(2)) {
+            if (a->type == alien::Carrier && findStoredAlien(alien::Carrier)) {
                 a->alive = 0;
                 continue;
             }
@@ -260,15 +266,15 @@ namespace {
 // Step 10 of a layer alien: the rotation and the effects of its type, then the picture.
 void drawPathAlien(sAlien* a) {
     float rotation = a->angle;
-    if (a->type == 3 || a->type == 17 || a->type == 24) {
+    if (a->type == alien::Watcher || a->type == alien::Gunner || a->type == alien::Sentinel) {
         rotation = headingToShip(a);
         a->drawAngle = rotation;
-    } else if (a->type == 7 || a->type == 20) {
+    } else if (a->type == alien::EggLayer || a->type == alien::BroodMother) {
         eggCounter += 1;
         if (eggCounter > 10) {
             if (snd_oeuf && !snd_oeuf->isPlaying()) snd_oeuf->playSample();
             if (a->x > 10 && a->x < 760) {
-                cparticles->addEBullet(a->x + 20, a->y + 40, 0, 0, 8);
+                cparticles->addEBullet(a->x + 20, a->y + 40, 0, 0, bullet::Egg);
                 eggCounter = 0;
             }
         }
@@ -292,7 +298,7 @@ void moveOnPath(sAlien* a, const sPathPoint* path, long count) {
         a->angle = float(path[i].angle);
     } else {
         if (offScreen(a->x, a->y) || offScreen(a->targetX, a->targetY)) a->alive = 0;
-        a->free = 1, a->moveStep = 0, a->state = 0;
+        a->free = 1, a->moveStep = 0, a->state = alien::ToFormation;
         a->angle = float(path[count - 1].angle);
         i = count - 1;
     }
@@ -316,9 +322,9 @@ void doLayerAction(long layer) {
         snd_waveStart->playSample();
     for (int s = 0; s < kSlotsPerLayer; s++) {
         sAlien* a = alienWave.getPtrAlien(layer, s);
-        if (a->type <= 1 || a->alive == 0) continue;
+        if (a->type <= alien::Spacer || a->alive == 0) continue;
         gCurrentAliensAlive += 1;
-        if (a->state == 2) gKamikazeInAction += 1;
+        if (a->state == alien::Diving) gKamikazeInAction += 1;
         mainShip->collide(a);
         if (a->alive == 0) {
             if (a->free == 0) calculateBonusForSpline(layer, a);
@@ -345,7 +351,8 @@ void calculateBonusForSpline(long layer, sAlien* alien) {
 }
 
 bool isLevelFinished() {
-    if (findAlien(9) || findAlien(22) || findAlien(8) || findAlien(25)) return false;
+    for (alien::Type boss : alien::kBosses)
+        if (findAlien(boss)) return false;
     if (gCurrentAliensAlive >= 5) stragglerTimer = 0;
     if (KInput::isPressed(KEY_N) && KInput::isPressed(KEY_L)) {
         KInput::waitForKeyRelease(KEY_N);
@@ -365,7 +372,7 @@ bool isLevelFinished() {
 
 void storeRemainingAliens() {
     scanWave([](sAlien* a) {
-        if (a->alive != 1 || a->type <= 1) return false;
+        if (a->alive != 1 || a->type <= alien::Spacer) return false;
         sAlien* slot = nullptr;
         for (sAlien& stored : transfereredAliens.aliens)
             if (stored.alive != 1) {
@@ -374,8 +381,9 @@ void storeRemainingAliens() {
             }
         if (!slot) return true; // the store is full: the rest are lost
         *slot = *a;
-        if (slot->state == 4) {
-            slot->state = 0, slot->moveStep = 0, slot->pathPos = 2, slot->beamTimer = 0;
+        if (slot->state == alien::OnPath) {
+            slot->state = alien::ToFormation, slot->moveStep = 0, slot->pathPos = 2,
+            slot->beamTimer = 0;
             slot->diveTimer = std::rand() % diveTimerRange() + 30;
             slot->homeX = slot->x, slot->homeY = slot->y;
         }
@@ -403,7 +411,8 @@ bool hatchAlien(float x, float y) {
     for (int l = 0; l < alienWave.getLayerCount() && !slot; l++) {
         if (!layerStarted(l)) continue;
         for (sAlien& a : alienWave.getLayerPtr(l)->aliens)
-            if (a.type != 8 && a.type != 9 && a.type != 22 && a.alive != 1) {
+            if (a.type != alien::TurretBoss && a.type != alien::LaserBoss &&
+                a.type != alien::ElephantBoss && a.alive != 1) {
                 slot = &a;
                 break;
             }
@@ -411,28 +420,28 @@ bool hatchAlien(float x, float y) {
     if (!slot) return false;
     switch (std::rand() % choices) {
     case 0:
-        setAnimation(slot, 4, 12, 12, slot->frameDelay);
+        setAnimation(slot, alien::Drone, 12, 12, slot->frameDelay);
         break;
     case 1:
-        setAnimation(slot, 14, 18, 18, slot->frameDelay);
+        setAnimation(slot, alien::Hatchling, 18, 18, slot->frameDelay);
         break;
     case 2:
-        setAnimation(slot, 15, 19, 19, slot->frameDelay);
+        setAnimation(slot, alien::Sprat, 19, 19, slot->frameDelay);
         break;
     case 3:
-        setAnimation(slot, 11, 1, 2, 3);
+        setAnimation(slot, alien::Flapper, 1, 2, 3);
         break;
     case 4:
-        setAnimation(slot, 13, 20, 21, 3);
+        setAnimation(slot, alien::Jelly, 20, 21, 3);
         break;
     case 5:
-        if (gbackground == 2)
-            setAnimation(slot, 3, 11, 11, 3);
+        if (gbackground == background::Lava)
+            setAnimation(slot, alien::Watcher, 11, 11, 3);
         else
-            setAnimation(slot, 17, 27, 27, 50);
+            setAnimation(slot, alien::Gunner, 27, 27, 50);
         break;
     default:
-        setAnimation(slot, 3, 11, 11, 3);
+        setAnimation(slot, alien::Watcher, 11, 11, 3);
         break;
     }
     bringToLife(slot, x, y);
@@ -443,20 +452,20 @@ bool hatchAlien(float x, float y) {
 void addMouse() {
     sAlien* slot = scanWave([](sAlien* a) { return a->alive == 0; });
     if (!slot) return;
-    setAnimation(slot, 5, 13, 13, slot->frameDelay);
+    setAnimation(slot, alien::Mouse, 13, 13, slot->frameDelay);
     bringToLife(slot, 400, -50);
 }
 
 sAlien* giveMeAnAlienOnTheScreen() {
     for (int l = 0; l < alienWave.getLayerCount(); l++)
         for (sAlien& a : alienWave.getLayerPtr(l)->aliens)
-            if (a.type > 1 && a.alive == 1 && a.pathPos > 0 && a.locked != 1 && a.x >= 0 &&
-                a.x <= 800 && a.y >= 0 && a.y <= 600)
+            if (a.type > alien::Spacer && a.alive == 1 && a.pathPos > 0 && a.locked != 1 &&
+                a.x >= 0 && a.x <= 800 && a.y >= 0 && a.y <= 600)
                 return &a;
     for (int l = 0; l < alienWave.getLayerCount(); l++)
         for (sAlien& a : alienWave.getLayerPtr(l)->aliens)
-            if (a.type > 1 && a.alive == 1 && a.pathPos > 0 && a.x >= 0 && a.x < 800 && a.y >= 0 &&
-                a.y < 600)
+            if (a.type > alien::Spacer && a.alive == 1 && a.pathPos > 0 && a.x >= 0 && a.x < 800 &&
+                a.y >= 0 && a.y < 600)
                 return &a;
     return nullptr;
 }
@@ -473,9 +482,9 @@ void bombOne(sAlien& a) {
 void smartBombEveryOne() {
     for (int l = 0; l < alienWave.getLayerCount(); l++)
         for (sAlien& a : alienWave.getLayerPtr(l)->aliens)
-            if (a.type > 1 && a.alive == 1 && a.pathPos > 1) bombOne(a);
+            if (a.type > alien::Spacer && a.alive == 1 && a.pathPos > 1) bombOne(a);
     for (sAlien& a : transfereredAliens.aliens)
-        if (a.type > 1 && a.alive == 1) bombOne(a);
+        if (a.type > alien::Spacer && a.alive == 1) bombOne(a);
 }
 
 void resetWaveScheduler() {

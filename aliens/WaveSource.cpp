@@ -1,6 +1,7 @@
 // Level and kamikaze path sources: a line-based text format and its exact translation to bytes.
 #include "aliens/WaveSource.h"
 
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/WaveBytes.h"
 
@@ -208,7 +209,7 @@ class Compiler {
         if (w.size() != 1) return w[0] + " takes nothing";
         sAlien* a = nextSlot();
         if (!a) return "more than 32 slots";
-        if (w[0] == "spacer") a->type = 1, a->alive = 1;
+        if (w[0] == "spacer") a->type = alien::Spacer, a->alive = 1;
         return {};
     }
 
@@ -332,9 +333,9 @@ bool isEmpty(const sAlien& a) {
 }
 
 void writeSlot(std::ostringstream& out, const sAlien& a) {
-    if (a.type == 1 && a.alive == 1) {
+    if (a.type == alien::Spacer && a.alive == 1) {
         sAlien probe = a;
-        probe.type = 0;
+        probe.type = alien::Empty;
         probe.alive = 0;
         if (isEmpty(probe)) {
             out << "  spacer\n";

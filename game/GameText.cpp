@@ -27,7 +27,7 @@ static bool skipKeyHeld() {
 // Runs once the background has faded in: glides in from the right edge slowing to the centre
 // (about 55 frames), holds 200 frames (fire skips the hold), then accelerates off to the left.
 void displayWelcomeMessage() {
-    if (!mainShip || mainShip->backgroundFade != 2) return;
+    if (!mainShip || mainShip->backgroundFade != background::Shown) return;
     long width = text_score ? text_score->getStringWidth(coolMessage, 0) : 0;
     float centre = static_cast<float>((800 - width) / 2);
     constexpr float kRow = 280;

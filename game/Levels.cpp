@@ -42,7 +42,7 @@ int32_t correctedFireRarity(long value) {
 }
 
 void finishGame() {
-    mainShip->scrollMode = 0;
+    mainShip->scrollMode = scroll::Slow;
     gGameFinished = true;
     mainShip->score += 50000;
     mainShip->transferHighscores();
@@ -92,7 +92,7 @@ bool loadLevel(long level) {
     gDifficulty = correctedFireRarity(entry.fireRarity);
     difficulty[0] = entry.dives;
     gbackground = entry.background;
-    if (gbackground != mainShip->backgroundId) mainShip->backgroundFade = 0;
+    if (gbackground != mainShip->backgroundId) mainShip->backgroundFade = background::FadingOut;
     gscrpeed = entry.scrollMode;
     mainShip->setBackGround(gbackground, gscrpeed);
     if (entry.hasMusic) playMusic(KMiscTools::makeFilePath(entry.musicPath));

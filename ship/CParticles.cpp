@@ -24,7 +24,7 @@ const char* const bonusPictures[8] = {
 namespace {
 
 // Flame puffs by kind: where the puff sits around the alien's centre, its sprite and how it
-// fades. Kind 26 keeps its given position and does not turn.
+// fades. A puff keeps its given position and does not turn.
 struct FlameKind {
     long kind;
     float offsetX, offsetY, radius; // position: (x + offsetX + radius sin a, y + offsetY + ...)
@@ -34,11 +34,11 @@ struct FlameKind {
 };
 
 const FlameKind kFlameKinds[] = {
-    {10, 20, 19, 27, {59, 425, 76, 453}, true, 0.2f, 1.2f, 0.027f},
-    {12, 15, 24, 27, {22, 430, 41, 452}, true, 0, 1, 0.025f},
-    {16, 12, 25, 20, {169, 423, 202, 435}, true, 0.2f, 1.2f, 0.029f},
-    {25, 65, 65, 65, {121, 452, 149, 482}, true, 0.2f, 1.2f, 0.015f},
-    {26, 0, 0, 0, {129, 337, 143, 351}, false, 0.2f, 1.2f, 0.015f},
+    {flame::Jet, 20, 19, 27, {59, 425, 76, 453}, true, 0.2f, 1.2f, 0.027f},
+    {flame::Exhaust, 15, 24, 27, {22, 430, 41, 452}, true, 0, 1, 0.025f},
+    {flame::Flicker, 12, 25, 20, {169, 423, 202, 435}, true, 0.2f, 1.2f, 0.029f},
+    {flame::FireBall, 65, 65, 65, {121, 452, 149, 482}, true, 0.2f, 1.2f, 0.015f},
+    {flame::Puff, 0, 0, 0, {129, 337, 143, 351}, false, 0.2f, 1.2f, 0.015f},
 };
 
 const FlameKind* flameKind(long kind) {
@@ -143,22 +143,22 @@ void CParticles::addEBullet(float x, float y, float dx, float dy, long kind) {
     if (!b) return;
     float damage = 2.5f;
     switch (kind) {
-    case 5:
-    case 15:
+    case bullet::Shuriken:
+    case bullet::SawBlade:
         damage = 5;
         break;
-    case 6:
+    case bullet::Missile:
         damage = 6;
         break;
-    case 9:
-    case 10:
+    case bullet::Drifter:
+    case bullet::Rock:
         damage = 7.5f;
         break;
-    case 12:
-    case 16:
+    case bullet::RedSpark:
+    case bullet::RedOrb:
         damage = 15;
         break;
-    case 14:
+    case bullet::Seed:
         damage = 10;
         break;
     default:

@@ -3,6 +3,8 @@
 // comes from one surface, the ship's weapons sheet.
 #pragma once
 
+#include "ship/ParticleKinds.h"
+
 class KGraphic;
 class KText;
 struct sAlien;

@@ -34,8 +34,8 @@ void setVolume(KSound* sound, float volume) {
 // Six rounds of a small burst on the ship where a laser touches it.
 void burnShip() {
     for (int i = 0; i < 6; i++) {
-        cparticles->addExplo(mainShip->x + 20, mainShip->y + 20, 3);
-        cparticles->addExplo(mainShip->x + 22, mainShip->y + 22, 0);
+        cparticles->addExplo(mainShip->x + 20, mainShip->y + 20, explosion::Debris);
+        cparticles->addExplo(mainShip->x + 22, mainShip->y + 22, explosion::SmokeWisp);
     }
 }
 
@@ -139,13 +139,13 @@ void CParticles::megaLaserRed(sAlien* boss, float x, float y, float which) {
     if (boss->alpha > 1.4f) {
         playUnlessPlaying(snd_lasership);
         float dy = 3.5f - 2 * which;
-        addEBullet(x - 8, y - 15, 0, dy, 12);
-        addEBullet(x - 8, y - 15, 1.5f, dy, 12);
-        addEBullet(x - 8, y - 15, -1.5f, dy, 12);
+        addEBullet(x - 8, y - 15, 0, dy, bullet::RedSpark);
+        addEBullet(x - 8, y - 15, 1.5f, dy, bullet::RedSpark);
+        addEBullet(x - 8, y - 15, -1.5f, dy, bullet::RedSpark);
         playUnlessPlaying(snd_oeuf);
         int eggX = std::rand() % 30;
         int eggY = std::rand() % 30;
-        addEBullet(boss->x + 30 + float(eggX), boss->y + 60 + float(eggY), 0, 0, 8);
+        addEBullet(boss->x + 30 + float(eggX), boss->y + 60 + float(eggY), 0, 0, bullet::Egg);
     }
     // The second emitter ends the burst; before the charge is full both only glint, or the
     // boss could never charge past its first frame.
@@ -264,7 +264,7 @@ void CParticles::layEggs(const sSnake& s) {
     for (int i = 0; i < 6; i++) {
         int dx = std::rand() % 30;
         int dy = std::rand() % 30;
-        addEBullet(s.segX[0] + float(dx), s.segY[0] + float(dy), 0, 0, 8);
+        addEBullet(s.segX[0] + float(dx), s.segY[0] + float(dy), 0, 0, bullet::Egg);
     }
 }
 
@@ -288,5 +288,5 @@ void CParticles::spit(const sSnake& s) {
     if (last < 0 || roll(gDifficulty / 10) != 1) return;
     play(snd_ennemyshoot);
     float dx = float(std::rand() % 100 - 50) / 22;
-    addEBullet(s.segX[last] + 20, s.segY[last] + 30, dx, 2.2f, 2);
+    addEBullet(s.segX[last] + 20, s.segY[last] + 30, dx, 2.2f, bullet::Pellet);
 }

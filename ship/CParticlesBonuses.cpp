@@ -21,17 +21,6 @@ const char* const bonusMessages[14] = {
 
 namespace {
 
-enum BonusKind : long {
-    kShield = 0,
-    kSpeedUp = 1,
-    kPowerUp = 2,
-    kThousandPoints = 3,
-    kMaxPower = 4,
-    kSmartBomb = 5,
-    kAutoFire = 6,
-    kElectro = 7,
-};
-
 constexpr float kFallSpeed = 2;
 constexpr float kLowestItemY = 600; // an item further down has left the screen
 constexpr float kShadowDx = -25, kShadowDy = 12;
@@ -88,29 +77,29 @@ void CParticles::animateMouseBonus(sMouseBonus& item) {
 void CParticles::applyBonus(long kind) {
     CShip& ship = *mainShip;
     switch (kind) {
-    case kShield:
+    case bonus::Shield:
         ship.shield = 150; // the shield's own decay of 0.1 a frame makes it last 1500 frames
         break;
-    case kSpeedUp:
+    case bonus::SpeedUp:
         ship.maxSpeedX += 0.5f;
         ship.maxSpeedY += 0.5f;
         break;
-    case kPowerUp:
+    case bonus::PowerUp:
         ship.energy += 20;
         break;
-    case kThousandPoints:
+    case bonus::ThousandPoints:
         ship.score += 1000;
         break;
-    case kMaxPower:
+    case bonus::MaxPower:
         ship.energy += 100;
         break;
-    case kSmartBomb:
+    case bonus::SmartBomb:
         smartBomb();
         break;
-    case kAutoFire:
+    case bonus::AutoFire:
         ship.autoFire = true;
         break;
-    case kElectro:
+    case bonus::Electro:
         electroShock();
         break;
     default:
@@ -123,7 +112,7 @@ void CParticles::smartBomb() {
     play(snd_wolfExplo);
     play(snd_snakeExplo);
     for (int round = 0; round < 51; round++)
-        for (long kind : {22L, 23L}) {
+        for (long kind : {explosion::BigFirePuff, explosion::BigSmokyFire}) {
             float x = float(std::rand() % 800); // drawn in this order for replays
             float y = float(std::rand() % 600);
             addExplo(x, y, kind);
@@ -135,8 +124,8 @@ void CParticles::smartBomb() {
 void CParticles::electroShock() {
     play(snd_weirdExplo);
     play(snd_teleport);
-    addExplo(mainShip->x + 10, mainShip->y + 10, 18);
-    for (int i = 0; i < 11; i++) addExplo(mainShip->x + 20, mainShip->y + 20, 8);
+    addExplo(mainShip->x + 10, mainShip->y + 10, explosion::ShockWave);
+    for (int i = 0; i < 11; i++) addExplo(mainShip->x + 20, mainShip->y + 20, explosion::Glow);
     killEnemyBullets();
 }
 

@@ -21,19 +21,19 @@ struct BulletLook {
 };
 
 const BulletLook kBulletLooks[] = {
-    {2, {1, 1, 7, 8}, {72, 376, 78, 383}},
-    {4, {1, 1, 16, 15}, {162, 283, 177, 297}},
-    {5, {1, 1, 15, 17}, {134, 418, 148, 434}},
-    {6, {1, 1, 10, 21}, {158, 382, 167, 410}},
-    {7, {1, 1, 7, 8}, {163, 362, 169, 369}},
-    {8, {1, 1, 16, 25}, {119, 211, 134, 235}},
-    {9, {1, 1, 14, 14}, {59, 313, 72, 326}},
-    {10, {1, 1, 16, 16}, {42, 97, 57, 112}},
-    {12, {5, 5, 40, 42}, {}},
-    {13, {}, {229, 192, 337, 321}},
-    {14, {3, 3, 18, 21}, {63, 259, 80, 276}},
-    {15, {8, 9, 19, 19}, {394, 440, 421, 467}},
-    {16, {2, 2, 12, 12}, {450, 450, 461, 461}},
+    {bullet::Pellet, {1, 1, 7, 8}, {72, 376, 78, 383}},
+    {bullet::Orb, {1, 1, 16, 15}, {162, 283, 177, 297}},
+    {bullet::Shuriken, {1, 1, 15, 17}, {134, 418, 148, 434}},
+    {bullet::Missile, {1, 1, 10, 21}, {158, 382, 167, 410}},
+    {bullet::GreenPellet, {1, 1, 7, 8}, {163, 362, 169, 369}},
+    {bullet::Egg, {1, 1, 16, 25}, {119, 211, 134, 235}},
+    {bullet::Drifter, {1, 1, 14, 14}, {59, 313, 72, 326}},
+    {bullet::Rock, {1, 1, 16, 16}, {42, 97, 57, 112}},
+    {bullet::RedSpark, {5, 5, 40, 42}, {}},
+    {bullet::ChargeFlash, {}, {229, 192, 337, 321}},
+    {bullet::Seed, {3, 3, 18, 21}, {63, 259, 80, 276}},
+    {bullet::SawBlade, {8, 9, 19, 19}, {394, 440, 421, 467}},
+    {bullet::RedOrb, {2, 2, 12, 12}, {450, 450, 461, 461}},
 };
 
 const BulletLook* bulletLook(long kind) {
@@ -78,19 +78,19 @@ void CParticles::hitShip(sennemyBullet& b, float left, float top, float right, f
         play(snd_impact);
     } else {
         play(snd_alienSimpleHit);
-        for (int i = 0; i < 6; i++) addExplo(b.x + 3, b.y + 3, 5);
+        for (int i = 0; i < 6; i++) addExplo(b.x + 3, b.y + 3, explosion::HitSpark);
         return;
     }
     for (int i = 0; i < 6; i++) {
-        addExplo(b.x + 3, b.y + 3, 3);
-        addExplo(b.x + 3, b.y + 3, 0);
+        addExplo(b.x + 3, b.y + 3, explosion::Debris);
+        addExplo(b.x + 3, b.y + 3, explosion::SmokeWisp);
     }
 }
 
 // The end of an egg or a drifter that bursts by itself.
 void CParticles::popBullet(const sennemyBullet& b) {
     play(snd_oeuf);
-    for (int i = 0; i < 6; i++) addExplo(b.x + 8, b.y + 10, 15);
+    for (int i = 0; i < 6; i++) addExplo(b.x + 8, b.y + 10, explosion::Speck);
 }
 
 // An egg that cannot hatch waits another 500 frames.
@@ -142,7 +142,7 @@ void CParticles::animateBullet(sennemyBullet& b) {
         if (surface) surface->setAlphaMode(normal);
     };
     switch (b.kind) {
-    case 5:
+    case bullet::Shuriken:
         if (hits()) return;
         b.x += b.dx; // tested once, moved twice
         b.y += b.dy;
@@ -150,12 +150,12 @@ void CParticles::animateBullet(sennemyBullet& b) {
         b.angle -= 8;
         if (b.angle <= 0) b.angle = 360;
         break;
-    case 6:
+    case bullet::Missile:
         if (hits()) return;
         add(b.x + 6, b.y + 4, 0, 0, 0);
         drawFx(sprite, b.x, b.y, b.angle, 1, 1);
         break;
-    case 8:
+    case bullet::Egg:
         if (hits() || !ageEgg(b)) return;
         normalBlend(true);
         drawFx(sprite, b.x, b.y + 2 * std::sin(b.angle), 0, (std::cos(b.angle) + 1) * 0.125f + 1,
@@ -163,34 +163,34 @@ void CParticles::animateBullet(sennemyBullet& b) {
         normalBlend(false);
         if (mainShip) mainShip->collideWithBullet(&b);
         break;
-    case 9:
+    case bullet::Drifter:
         if (hits() || !ageDrifter(b)) return;
         drawFx(sprite, b.x, b.y, 0, 0.2f * std::cos(b.angle) + 1.2f, 1);
         if (mainShip) mainShip->collideWithBullet(&b);
         break;
-    case 10:
+    case bullet::Rock:
         if (hits()) return;
         b.dy = std::min(b.dy + 0.1f, 4.0f);
         b.angle += 5;
         if (b.angle > 360) b.angle = 0;
         drawFx(sprite, b.x, b.y, b.angle, 1, 1);
         break;
-    case 12:
+    case bullet::RedSpark:
         if (!hits()) sparkRed(b.x, b.y, 1.5f);
         break;
-    case 13: // a fading flash that never hits
+    case bullet::ChargeFlash: // a fading flash that never hits
         b.life -= 0.1f;
         normalBlend(true);
         drawFx(sprite, b.x, b.y, 180, 1, b.life / 3);
         normalBlend(false);
         break;
-    case 14:
+    case bullet::Seed:
         if (hits()) return;
         normalBlend(true);
         draw(sprite, b.x, b.y);
         normalBlend(false);
         break;
-    case 15:
+    case bullet::SawBlade:
         b.angle += 8;
         if (b.angle > 360) b.angle -= 360;
         normalBlend(true);
@@ -198,13 +198,13 @@ void CParticles::animateBullet(sennemyBullet& b) {
         normalBlend(false);
         hits();
         break;
-    case 16:
+    case bullet::RedOrb:
         normalBlend(true);
         draw(sprite, b.x, b.y);
         normalBlend(false);
         hits();
         break;
-    default: // 2, 4 and 7
+    default: // pellets and orbs
         if (!hits()) draw(sprite, b.x, b.y);
         break;
     }
@@ -213,7 +213,7 @@ void CParticles::animateBullet(sennemyBullet& b) {
 void CParticles::shadowBullets() {
     if (!surface) return;
     for (const sennemyBullet& b : bullets) {
-        if (b.life <= 0 || b.kind != 8) continue;
+        if (b.life <= 0 || b.kind != bullet::Egg) continue;
         KGraphic::setColor(0, 0, 0, 0.2f);
         surface->setAlphaMode(true);
         drawFx(kEggShadow, b.x - 25, b.y + 2 * std::sin(b.angle) + 12, 0,

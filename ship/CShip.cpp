@@ -36,11 +36,13 @@ KGraphic* loadShipPicture(const char* name) {
 }
 
 void fillBonusTable() {
-    std::fill(bonustable, bonustable + 50, 3);
-    const int kinds[6] = {0, 2, 1, 5, 7, 6}; // entries 0-4, 5-9, ..., 25-29
+    std::fill(bonustable, bonustable + 50, bonus::ThousandPoints);
+    // Entries 0-4, 5-9, ..., 25-29.
+    const int kinds[6] = {bonus::Shield,    bonus::PowerUp, bonus::SpeedUp,
+                          bonus::SmartBomb, bonus::Electro, bonus::AutoFire};
     for (int group = 0; group < 6; group++)
         std::fill(bonustable + group * 5, bonustable + group * 5 + 5, kinds[group]);
-    bonustable[49] = 4;
+    bonustable[49] = bonus::MaxPower;
 }
 
 bool shieldKeyHeld() {
@@ -90,10 +92,10 @@ CShip::CShip() {
     weaponsImage->setAlphaMode(false);
     cparticles->setSurface(weaponsImage);
     backgroundId = -1;
-    backgroundFade = 0;
+    backgroundFade = background::FadingOut;
     backgroundBrightness = 0;
     spin = 0;
-    setBackGround(0, 0);
+    setBackGround(background::Jungle, scroll::Slow);
     cparticles->reset();
     resetShip(preferences.gameStyle);
 }
@@ -110,7 +112,7 @@ CShip::~CShip() {
 void CShip::resetShip(short style) {
     scrollSpeed = 0.4f;
     backgroundBrightness = 0;
-    backgroundFade = 1;
+    backgroundFade = background::FadingIn;
     rescuing = beamed = false;
     score = 0;
     redTint = 1.0f;

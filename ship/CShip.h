@@ -4,9 +4,40 @@
 
 #include "ship/ShipShots.h"
 
+#include <cstdint>
+
 class KGraphic;
 struct sAlien;
 struct sennemyBullet;
+
+namespace background {
+
+// The B value of a level list.
+enum Kind : int32_t {
+    Jungle = 0,
+    Sea = 1,     // water over the sea floor, with water snakes
+    Lava = 2,    // a pulsing lava layer under the volcano tiles
+    Planets = 3, // three layers of planets in parallax
+};
+
+// Where the change from one kind to another stands.
+enum Fade : int {
+    FadingOut = 0, // to black, then the next kind is loaded
+    FadingIn = 1,
+    Shown = 2, // the level title may slide in
+};
+
+} // namespace background
+
+// The S value of a level list: the speed the background eases to. Plain numbers rather than an
+// enumeration, since the ship keeps its mode as a float.
+namespace scroll {
+
+constexpr int32_t Slow = 0;   // 0.4 pixels a frame
+constexpr int32_t Cruise = 1; // 4
+constexpr int32_t Fast = 2;   // 8
+
+} // namespace scroll
 
 // Fire edge and hold: a new press fires; held fire fires again every 21 frames (11 with
 // autofire) by forgetting the press.
@@ -94,7 +125,7 @@ class CShip {
     KGraphic* weaponsImage{};
     KGraphic* barImage{};
     float backgroundBrightness{};
-    int backgroundFade{}; // 0 fading out, 1 fading in, 2 shown
+    int backgroundFade{}; // background::Fade
     int backgroundId{};
     bool rescuing{};
     bool beamed{};
@@ -130,6 +161,7 @@ class CShip {
     void collideBody(sAlien* alien);
     void collideShots(sAlien* alien);
     void rewardKill(float energyGain, int points);
+    void lastActOf(sAlien* alien);
     void steer(bool left, bool right, bool up, bool down, float factor);
     void drawShipFrame(float atX, float atY, float srcTop, bool shadow);
     void tile(KGraphic* image, int firstRow, bool blended);

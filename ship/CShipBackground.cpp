@@ -47,15 +47,15 @@ void CShip::setBackGround(long kind, long mode) {
     // Explosions, messages and snakes on screen hold back both the change and the level's mode.
     if (cparticles && cparticles->explosionCount > 0) return;
     scrollMode = static_cast<float>(mode);
-    if (backgroundFade == 1) {
-        scrollMode = 1;
+    if (backgroundFade == background::FadingIn) {
+        scrollMode = scroll::Cruise;
         backgroundBrightness += 0.05f;
         if (backgroundBrightness >= 1) {
             backgroundBrightness = 1;
-            backgroundFade = 2;
+            backgroundFade = background::Shown;
         }
-    } else if (backgroundFade == 0) {
-        scrollMode = 1;
+    } else if (backgroundFade == background::FadingOut) {
+        scrollMode = scroll::Cruise;
         backgroundBrightness -= 0.05f;
         if (backgroundBrightness <= 0 && backgroundId != kind) changeBackgroundKind(kind);
     }
@@ -66,25 +66,25 @@ void CShip::changeBackgroundKind(long kind) {
     delete backgroundImage;
     backgroundImage = new KGraphic();
     switch (kind) {
-    case 0:
+    case background::Jungle:
         replace(backgroundOverlay, nullptr);
         waterOn = lavaOn = false;
         backgroundImage->loadPicture(KMiscTools::makeFilePath("data\\gfx\\jungle.tga"), true, true);
         break;
-    case 1:
+    case background::Sea:
         waterOn = true;
         lavaOn = false;
         backgroundImage->loadPicture(KMiscTools::makeFilePath("data\\gfx\\marine.tga"), true, true);
         replace(backgroundOverlay, "data\\gfx\\water.tga");
         break;
-    case 2:
+    case background::Lava:
         replace(backgroundOverlay, "data\\gfx\\lava.tga");
         lavaOn = true;
         waterOn = false;
         backgroundImage->loadPicture(KMiscTools::makeFilePath("data\\gfx\\volcano.tga"), true,
                                      true);
         break;
-    case 3:
+    case background::Planets:
         replace(backgroundOverlay, "data\\gfx\\planet2.tga");
         waterOn = lavaOn = false;
         backgroundImage->loadPicture(KMiscTools::makeFilePath("data\\gfx\\planet1.tga"), true,
@@ -94,7 +94,7 @@ void CShip::changeBackgroundKind(long kind) {
         break;
     }
     backgroundId = static_cast<int>(kind);
-    backgroundFade = 1;
+    backgroundFade = background::FadingIn;
 }
 
 // Covers the screen with whole copies of the image, rows starting at firstRow. An image without a
@@ -116,12 +116,12 @@ void CShip::tile(KGraphic* image, int firstRow, bool blended) {
 }
 
 void CShip::displayBackGround() {
-    if (scrollMode == 1) {
+    if (scrollMode == scroll::Cruise) {
         if (scrollSpeed < 4) scrollSpeed += 0.025f;
         if (scrollSpeed > 4) scrollSpeed -= 0.005f;
-    } else if (scrollMode == 2) {
+    } else if (scrollMode == scroll::Fast) {
         if (scrollSpeed < 8) scrollSpeed += 0.025f;
-    } else if (scrollMode == 0) {
+    } else if (scrollMode == scroll::Slow) {
         if (scrollSpeed > 0.4f) {
             scrollSpeed -= 0.01f;
             if (scrollSpeed < 0.4f) scrollSpeed = 0.4f;
@@ -145,7 +145,7 @@ void CShip::displayBackGround() {
         waterBackGround();
         KGraphic::setColor(1, 1, 1, 1);
     }
-    if (backgroundId == 3) {
+    if (backgroundId == background::Planets) {
         if (mainShip) mainShip->redTint = 1;
         planetBackground();
     }

@@ -67,7 +67,7 @@ void CShip::selectWeapon(float bar) {
     weaponKind = weaponTable[row].kind;
     weaponLevel = weaponTable[row].level;
     shotBudget = weaponTable[row].budget;
-    if (weaponKind == 5) truxtonOn = true;
+    if (weaponKind == weapon::Truxton) truxtonOn = true;
 }
 
 // One frame of a dead ship: six explosions over the first 26 frames.

@@ -1,6 +1,7 @@
 // Collisions between the ship, its shots and the aliens, and the explosions they cause.
 #include "ship/CShip.h"
 
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "engine/KSound.h"
 #include "game/Game.h"
@@ -9,24 +10,113 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
-constexpr int kCarrier = 2;
+using enum explosion::Kind;
 
-void explode(int rounds, float x, float y, std::initializer_list<long> kinds) {
+void explode(int rounds, float x, float y, std::initializer_list<explosion::Kind> kinds) {
     for (int round = 0; round < rounds; round++)
-        for (long kind : kinds) cparticles->addExplo(x, y, kind);
+        for (explosion::Kind kind : kinds) cparticles->addExplo(x, y, kind);
 }
 
-// Two explosions at independent random points around a boss's middle, drawn anew each round.
-void explodeAround(int rounds, float x, float y, long first, long second) {
-    for (int round = 0; round < rounds; round++)
-        for (long kind : {first, second}) {
-            float px = x + 30 + std::rand() % 50; // drawn in this order for replays
-            float py = y + 30 + std::rand() % 50;
+// Rounds of one explosion of each kind at (dx, dy) from the alien's corner; with a spread, each
+// explosion lands a further rand() % spread on each axis (x drawn first, anew for every one). A
+// burst that is not `fromAlien` spreads from the screen's corner instead.
+struct Burst {
+    int rounds;
+    float dx, dy;
+    std::initializer_list<explosion::Kind> kinds;
+    int spreadX = 0, spreadY = 0;
+    bool fromAlien = true;
+};
+
+void burst(const Burst& b, const sAlien& a) {
+    float x = (b.fromAlien ? a.x : 0) + b.dx, y = (b.fromAlien ? a.y : 0) + b.dy;
+    if (b.spreadX == 0) {
+        explode(b.rounds, x, y, b.kinds);
+        return;
+    }
+    for (int round = 0; round < b.rounds; round++)
+        for (explosion::Kind kind : b.kinds) {
+            float px = x + float(std::rand() % b.spreadX); // drawn in this order for replays
+            float py = y + float(std::rand() % b.spreadY);
             cparticles->addExplo(px, py, kind);
         }
+}
+
+// What the death of an alien type pays (energy, points) and how it sounds and bursts.
+struct Reward {
+    float energy;
+    int points;
+    std::initializer_list<KSound**> sounds;
+};
+
+struct AlienDeath {
+    std::initializer_list<int32_t> types;
+    Reward reward;
+    std::initializer_list<Burst> bursts;
+};
+
+const AlienDeath kDeaths[] = {
+    {{alien::Carrier}, {0.1f, 50, {&snd_weirdExplo}}, {{5, 15, 15, {Glow, SmokeWisp}}}},
+    {{alien::Watcher, alien::Flapper, alien::Jelly},
+     {0.1f, 15, {&snd_mante}},
+     {{6, 8, 8, {HitSpark}}, {6, 8, 8, {Shard}}}},
+    {{alien::Drone, alien::Hatchling, alien::Sprat},
+     {0.1f, 10, {&snd_frogExplo}},
+     {{1, 0, 0, {ShockRing}}, {11, 8, 8, {Debris}}}},
+    {{alien::Mouse}, {0.1f, 5, {&snd_frogExplo}}, {{13, 8, 8, {Debris, HitSpark}}}},
+    {{alien::Beetle},
+     {0.4f, 100, {&snd_weirdExplo}},
+     {{1, 0, 0, {FireColumn}}, {10, 8, 12, {Shard}}}},
+    {{alien::EggLayer},
+     {0.4f, 70, {&snd_weirdExplo}},
+     {{11, 15, 15, {SmokeWisp, Speck}}, {1, 15, 15, {BlueStarburst}}}},
+    {{alien::TurretBoss},
+     {0.7f, 500, {&snd_wolfExplo, &snd_exploweird}},
+     {{31, 55, 55, {Ember, SlowSmokyFire}},
+      {11, 55, 55, {Ember, SmokyFire, Ember, SlowSmokyFire}},
+      {11, 30, 30, {SmokyFire, FirePuff}, 50, 50},
+      {2, 55, 55, {SmokyFire}},
+      {1, 55, 55, {FireBall}}}},
+    {{alien::LaserBoss, alien::SharkBoss},
+     {0.7f, 1000, {&snd_wolfExplo, &snd_snakeExplo}},
+     {{11, 55, 55, {Ember, SlowSmokyFire, Ember, SlowSmokyFire}},
+      {11, 30, 30, {SlowSmokyFire, FirePuff}, 50, 50},
+      {3, 55, 55, {SmokyFire}},
+      {1, 55, 55, {FireBall}}}},
+    {{alien::FlameDiver}, {0.4f, 150, {&snd_snakeExplo}}, {{11, 15, 15, {FirePuff, SmokeWisp}}}},
+    {{alien::Jet, alien::Rocket},
+     {0.4f, 150, {&snd_wolfExplo}},
+     {{11, 15, 15, {SmokyFire, SmokeWisp}}}},
+    {{alien::LaserAlien}, {0.4f, 150, {&snd_exploweird}}, {{11, 15, 15, {SmokyFire, SmokeWisp}}}},
+    {{alien::Gunner}, {0.2f, 10, {&snd_frogExplo}}, {{13, 8, 8, {Debris}}}},
+    {{alien::FadedGhost},
+     {0.4f, 100, {&snd_teleportback}},
+     {{1, -15, -15, {ShockWave}}, {11, 5, 10, {Glow, SmokeWisp}}}},
+    {{alien::BroodMother},
+     {0.4f, 100, {&snd_weirdExplo}},
+     {{11, 15, 15, {SmokeWisp, Speck}}, {1, 15, 15, {RedStarburst}}}},
+    {{alien::ElephantBoss},
+     {1.4f, 10000, {&snd_elphevil, &snd_wolfExplo, &snd_snakeExplo}},
+     {{51, 0, 0, {BigFirePuff, BigSmokyFire}, 800, 600, false},
+      {1, 55, 55, {FireBall}},
+      {1, 5, 5, {FireBall}},
+      {1, 155, 5, {FireBall}},
+      {1, 5, 155, {FireBall}},
+      {1, 155, 155, {FireBall}}}},
+};
+
+// Every other type: no points, no sound.
+const AlienDeath kAnyOtherDeath{{}, {0, 0, {}}, {{4, 8, 8, {Debris}}, {3, 8, 8, {HitSpark}}}};
+
+const AlienDeath& deathOf(int32_t type) {
+    for (const AlienDeath& death : kDeaths)
+        for (int32_t t : death.types)
+            if (t == type) return death;
+    return kAnyOtherDeath;
 }
 
 struct Rect {
@@ -67,7 +157,7 @@ void CShip::destroyAlien(sAlien* a) {
 
 // A shot on a carrier that holds the captured ship frees it: the carrier dies with this shot.
 bool CShip::carrierRescue(sAlien* a, sShipShot& shot) {
-    if (a->type != kCarrier || !a->hasShip) return false;
+    if (a->type != alien::Carrier || !a->hasShip) return false;
     rescuing = beamed = true;
     a->life = 0;
     shot.active = false;
@@ -75,7 +165,7 @@ bool CShip::carrierRescue(sAlien* a, sShipShot& shot) {
 }
 
 void CShip::collideBody(sAlien* a) {
-    if (energy <= 0 || a->alpha < 0.6f || a->type == kCarrier) return;
+    if (energy <= 0 || a->alpha < 0.6f || a->type == alien::Carrier) return;
     Rect alien = alienRect(*a);
     if (overlap({x + 10, y + 10, x + 36, y + 60}, alien)) {
         a->life -= 1;
@@ -96,15 +186,15 @@ void CShip::collideShots(sAlien* a) {
     for (sShipShot& s : miniLasers) {
         if (!s.active || !overlap(shotRect(s, false), alien)) continue;
         a->life -= s.damage;
-        explode(2, centreX, centreY, {5});
+        explode(2, centreX, centreY, {HitSpark});
         carrierRescue(a, s);
         if (a->life <= 0) destroyAlien(a);
     }
     for (sShipShot& s : lasers) {
         if (!s.active || !overlap(shotRect(s, false), alien)) continue;
-        if (a->type == kCarrier) s.active = false;
+        if (a->type == alien::Carrier) s.active = false;
         a->life -= s.damage;
-        explode(2, centreX, centreY, {5});
+        explode(2, centreX, centreY, {HitSpark});
         carrierRescue(a, s);
         if (a->life <= 0) destroyAlien(a);
     }
@@ -113,7 +203,7 @@ void CShip::collideShots(sAlien* a) {
         carrierRescue(a, s);
         s.active = false;
         play(snd_firehit);
-        explode(11, s.x + 6, s.y - 2, {10});
+        explode(11, s.x + 6, s.y - 2, {Ember});
         a->life -= s.damage;
         if (a->life <= 0) destroyAlien(a);
     }
@@ -124,10 +214,10 @@ void CShip::collideShots(sAlien* a) {
         carrierRescue(a, s);
         a->life -= s.damage;
         if (a->life > 0) {
-            if (s.srcLeft == 88)
-                explode(4, s.x + 8, s.y + 8, {5}); // razor
+            if (s.srcLeft == kRazor.left)
+                explode(4, s.x + 8, s.y + 8, {HitSpark});
             else
-                explode(3, s.x, s.y, {3});
+                explode(3, s.x, s.y, {Debris});
             play(snd_alienSimpleHit);
         } else {
             destroyAlien(a);
@@ -138,7 +228,7 @@ void CShip::collideShots(sAlien* a) {
 // The alive test is made once: shots later in the order still hit, and may destroy again, an
 // alien destroyed earlier in the same call. Shot hits go on while the ship is dead.
 void CShip::collide(sAlien* a) {
-    if (!a || !a->alive || (a->type == 22 && a->alpha < 1.0f)) return;
+    if (!a || !a->alive || (a->type == alien::ElephantBoss && a->alpha < 1.0f)) return;
     collideBody(a);
     collideShots(a);
 }
@@ -151,7 +241,7 @@ void CShip::collideWithBullet(sennemyBullet* b) {
         for (int i = 0; i < count; i++) {
             sShipShot& s = pool[i];
             if (!s.active || !overlap(shotRect(s, fireBall), bullet)) continue;
-            explode(6, b->x + 8, b->y + 10, {15});
+            explode(6, b->x + 8, b->y + 10, {Speck});
             b->life = 0;
             s.active = false;
             play(snd_oeuf);
@@ -194,8 +284,27 @@ void CShip::rewardKill(float energyGain, int points) {
     score += points;
 }
 
-// Points, energy, sounds and a burst of explosions by alien type. With the ship dead the alien
-// is not destroyed after all.
+// What some deaths do besides points and explosions: between the sounds and the bursts.
+void CShip::lastActOf(sAlien* a) {
+    switch (a->type) {
+    case alien::Mouse:
+        cparticles->addMouseBonus(a);
+        break;
+    case alien::LaserBoss:
+    case alien::SharkBoss:
+        for (float dx : {0.0f, 1.5f, -1.5f})
+            cparticles->addEBullet(a->x + 30, a->y + 30, dx, 3.5f, bullet::RedSpark);
+        break;
+    case alien::FadedGhost:
+        redTintSpeed = 0.01f;
+        break;
+    default:
+        break;
+    }
+}
+
+// Points, energy, sounds and bursts of explosions by alien type. With the ship dead the alien is
+// not destroyed after all, and a carrier busy beaming cannot die: each blow revives it.
 void CShip::generateExplosion(sAlien* a) {
     if (energy <= 0) {
         a->alive = true;
@@ -203,136 +312,24 @@ void CShip::generateExplosion(sAlien* a) {
         return;
     }
     a->killed = true;
-    float X = a->x, Y = a->y;
-    switch (a->type) {
-    case 2:
-        if (a->beaming) { // a carrier busy beaming cannot die: each blow revives it
-            energy += 0.1f;
-            a->alive = true;
-            a->life += 0.1f;
-            return;
-        }
-        rewardKill(0.1f, 50);
-        play(snd_weirdExplo);
-        explode(5, X + 15, Y + 15, {8, 0});
-        break;
-    case 3:
-    case 11:
-    case 13:
-        rewardKill(0.1f, 15);
-        play(snd_mante);
-        explode(6, X + 8, Y + 8, {5});
-        explode(6, X + 8, Y + 8, {13});
-        break;
-    case 4:
-    case 14:
-    case 15:
-        rewardKill(0.1f, 10);
-        play(snd_frogExplo);
-        explode(1, X, Y, {1});
-        explode(11, X + 8, Y + 8, {3});
-        break;
-    case 5:
-        rewardKill(0.1f, 5);
-        play(snd_frogExplo);
-        cparticles->addMouseBonus(a);
-        explode(13, X + 8, Y + 8, {3, 5});
-        break;
-    case 6:
-        rewardKill(0.4f, 100);
-        play(snd_weirdExplo);
-        explode(1, X, Y, {12});
-        explode(10, X + 8, Y + 12, {13});
-        break;
-    case 7:
-        rewardKill(0.4f, 70);
-        play(snd_weirdExplo);
-        explode(11, X + 15, Y + 15, {0, 15});
-        explode(1, X + 15, Y + 15, {16});
-        break;
-    case 8:
-        rewardKill(0.7f, 500);
-        play(snd_wolfExplo);
-        play(snd_exploweird);
-        explode(31, X + 55, Y + 55, {10, 21});
-        explode(11, X + 55, Y + 55, {10, 9, 10, 21});
-        explodeAround(11, X, Y, 9, 4);
-        explode(2, X + 55, Y + 55, {9});
-        explode(1, X + 55, Y + 55, {14});
-        break;
-    case 9:
-    case 25:
-        rewardKill(0.7f, 1000);
-        play(snd_wolfExplo);
-        play(snd_snakeExplo);
-        cparticles->addEBullet(X + 30, Y + 30, 0, 3.5f, 12);
-        cparticles->addEBullet(X + 30, Y + 30, 1.5f, 3.5f, 12);
-        cparticles->addEBullet(X + 30, Y + 30, -1.5f, 3.5f, 12);
-        explode(11, X + 55, Y + 55, {10, 21, 10, 21});
-        explodeAround(11, X, Y, 21, 4);
-        explode(3, X + 55, Y + 55, {9});
-        explode(1, X + 55, Y + 55, {14});
-        break;
-    case 10:
-        rewardKill(0.4f, 150);
-        play(snd_snakeExplo);
-        explode(11, X + 15, Y + 15, {4, 0});
-        break;
-    case 12:
-    case 21:
-        rewardKill(0.4f, 150);
-        play(snd_wolfExplo);
-        explode(11, X + 15, Y + 15, {9, 0});
-        break;
-    case 16:
-        rewardKill(0.4f, 150);
-        play(snd_exploweird);
-        explode(11, X + 15, Y + 15, {9, 0});
-        break;
-    case 17:
-        rewardKill(0.2f, 10);
-        play(snd_frogExplo);
-        explode(13, X + 8, Y + 8, {3});
-        break;
-    case 19:
-        rewardKill(0.4f, 100);
-        play(snd_teleportback);
-        redTintSpeed = 0.01f;
-        explode(1, X - 15, Y - 15, {18});
-        explode(11, X + 5, Y + 10, {8, 0});
-        break;
-    case 20:
-        rewardKill(0.4f, 100);
-        play(snd_weirdExplo);
-        explode(11, X + 15, Y + 15, {0, 15});
-        explode(1, X + 15, Y + 15, {17});
-        break;
-    case 22:
-        rewardKill(1.4f, 10000);
-        play(snd_elphevil);
-        play(snd_wolfExplo);
-        play(snd_snakeExplo);
-        for (int round = 0; round < 51; round++)
-            for (long kind : {22L, 23L}) {
-                float px = std::rand() % 800;
-                float py = std::rand() % 600;
-                cparticles->addExplo(px, py, kind);
-            }
-        for (auto [ox, oy] : {std::pair{55, 55}, {5, 5}, {155, 5}, {5, 155}, {155, 155}})
-            cparticles->addExplo(X + ox, Y + oy, 14);
-        break;
-    default:
-        explode(4, X + 8, Y + 8, {3});
-        explode(3, X + 8, Y + 8, {5});
-        break;
+    if (a->type == alien::Carrier && a->beaming) {
+        energy += 0.1f;
+        a->alive = true;
+        a->life += 0.1f;
+        return;
     }
+    const AlienDeath& death = deathOf(a->type);
+    rewardKill(death.reward.energy, death.reward.points);
+    for (KSound** sound : death.reward.sounds) play(*sound);
+    lastActOf(a);
+    for (const Burst& b : death.bursts) burst(b, *a);
 }
 
 void CShip::explosionShip(bool second) {
     float px = x + 15 + (second ? 41 : 0), py = y + 25;
     playUnlessPlaying(snd_wolfExplo);
     playUnlessPlaying(snd_exploweird);
-    explode(11, px, py, {10, 9});
-    explode(4, px, py, {9});
-    explode(1, px, py, {14});
+    explode(11, px, py, {Ember, SmokyFire});
+    explode(4, px, py, {SmokyFire});
+    explode(1, px, py, {FireBall});
 }

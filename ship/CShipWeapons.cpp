@@ -1,4 +1,5 @@
 // The ship's weapons: the weapon table, firing, the shot pools and the homing truxton beams.
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/Spline.h"
 #include "aliens/WaveScheduler.h"
@@ -13,12 +14,21 @@
 #include <cstdlib>
 
 sWeaponRow weaponTable[kWeaponRows] = {
-    {0, 0, 0, 4},    {63, 0, 0, 4},   {141, 0, 0, 4},  {150, 0, 0, 6}, {165, 0, 0, 9},
-    {175, 0, 0, 10}, {185, 0, 1, 11}, {195, 0, 1, 12}, {207, 1, 0, 8}, {220, 1, 0, 9},
-    {250, 1, 1, 12}, {280, 1, 2, 14}, {300, 1, 2, 16}, {301, 3, 0, 3}, {320, 3, 0, 4},
-    {340, 3, 1, 5},  {360, 3, 2, 5},  {400, 3, 2, 6},  {401, 4, 0, 2}, {430, 4, 1, 3},
-    {450, 4, 2, 4},  {485, 4, 2, 5},  {524, 4, 2, 6},  {525, 2, 0, 2}, {560, 2, 0, 3},
-    {585, 2, 1, 4},  {620, 2, 2, 6},  {663, 2, 2, 9},  {782, 5, 2, 6}, {1000, 2, 1, 50},
+    {0, weapon::Bullets, 0, 4},          {63, weapon::Bullets, 0, 4},
+    {141, weapon::Bullets, 0, 4},        {150, weapon::Bullets, 0, 6},
+    {165, weapon::Bullets, 0, 9},        {175, weapon::Bullets, 0, 10},
+    {185, weapon::Bullets, 1, 11},       {195, weapon::Bullets, 1, 12},
+    {207, weapon::StrongBullets, 0, 8},  {220, weapon::StrongBullets, 0, 9},
+    {250, weapon::StrongBullets, 1, 12}, {280, weapon::StrongBullets, 2, 14},
+    {300, weapon::StrongBullets, 2, 16}, {301, weapon::Razor, 0, 3},
+    {320, weapon::Razor, 0, 4},          {340, weapon::Razor, 1, 5},
+    {360, weapon::Razor, 2, 5},          {400, weapon::Razor, 2, 6},
+    {401, weapon::Lasers, 0, 2},         {430, weapon::Lasers, 1, 3},
+    {450, weapon::Lasers, 2, 4},         {485, weapon::Lasers, 2, 5},
+    {524, weapon::Lasers, 2, 6},         {525, weapon::FireBalls, 0, 2},
+    {560, weapon::FireBalls, 0, 3},      {585, weapon::FireBalls, 1, 4},
+    {620, weapon::FireBalls, 2, 6},      {663, weapon::FireBalls, 2, 9},
+    {782, weapon::Truxton, 2, 6},        {1000, weapon::FireBalls, 1, 50},
 };
 
 int weaponRowFor(float bar) {
@@ -31,20 +41,6 @@ namespace {
 
 constexpr float kDockOffset = 41; // the docked second ship's shots start this far to the right
 constexpr int kBeamsPerShip = 5;
-
-// Constant fields of one kind of shot; the rectangle is its sprite in the weapons image.
-struct ShotKind {
-    float left, top, right, bottom;
-    float width, height;
-    float hits, damage;
-};
-
-constexpr ShotKind kBullet{5, 33, 11, 43, 6, 10, 1, 1};
-constexpr ShotKind kStrongBullet{23, 31, 31, 50, 8, 18, 2, 2};
-constexpr ShotKind kRazor{88, 7, 119, 77, 31, 70, 100, 0.5f};
-constexpr ShotKind kFireBall{60, 156, 76, 187, 16, 31, 1, 15};
-constexpr ShotKind kLaser{166, 4, 176, 175, 10, 171, 100, 0.32f};
-constexpr ShotKind kMiniLaser{189, 17, 196, 76, 7, 59, 100, 0.25f};
 
 // Weapon values of the whole run, not of one ship.
 int fireBallSound = 0;
@@ -222,19 +218,19 @@ void CShip::fireFireBalls() {
 void CShip::fireBullet() {
     if (truxtonOn) return;
     switch (weaponKind) {
-    case 0:
+    case weapon::Bullets:
         fireBullets(&CShip::addBullet);
         break;
-    case 1:
+    case weapon::StrongBullets:
         fireBullets(&CShip::addStrongBullet);
         break;
-    case 2:
+    case weapon::FireBalls:
         fireFireBalls();
         break;
-    case 3:
+    case weapon::Razor:
         fireFromBoth(&CShip::addRazor, 10, -5, 0, -8);
         break;
-    case 4:
+    case weapon::Lasers:
         fireLasers();
         break;
     default: // the truxton laser fires by itself
@@ -368,10 +364,11 @@ void CShip::burnTarget(sAlien* target) {
         pumpVolume += 1;
         if (snd_pump) snd_pump->setVolume(static_cast<long>(pumpVolume));
     }
-    cparticles->addExplo(target->x + target->width / 2, target->y + target->height / 2, 11);
+    cparticles->addExplo(target->x + target->width / 2, target->y + target->height / 2,
+                         explosion::BeamSpark);
     target->life -= 0.1f;
     if (target->life > 0) return;
-    if (target->type == 2 && target->hasShip) rescuing = beamed = true;
+    if (target->type == alien::Carrier && target->hasShip) rescuing = beamed = true;
     target->alive = 0;
     generateExplosion(target);
 }

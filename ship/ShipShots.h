@@ -3,6 +3,20 @@
 
 struct sAlien;
 
+// The kinds of shot: constant fields, with the sprite rectangle in the weapons image.
+struct ShotKind {
+    float left, top, right, bottom;
+    float width, height;
+    float hits, damage;
+};
+
+constexpr ShotKind kBullet{5, 33, 11, 43, 6, 10, 1, 1};
+constexpr ShotKind kStrongBullet{23, 31, 31, 50, 8, 18, 2, 2};
+constexpr ShotKind kRazor{88, 7, 119, 77, 31, 70, 100, 0.5f};
+constexpr ShotKind kFireBall{60, 156, 76, 187, 16, 31, 1, 15};
+constexpr ShotKind kLaser{166, 4, 176, 175, 10, 171, 100, 0.32f};
+constexpr ShotKind kMiniLaser{189, 17, 196, 76, 7, 59, 100, 0.25f};
+
 struct sShipShot {
     bool active;
     float x, y;   // top-left corner

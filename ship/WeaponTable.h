@@ -1,9 +1,21 @@
 // The weapon that each length of the energy bar gives the ship.
 #pragma once
 
-// One row: from a bar of `threshold` pixels on, the weapon `kind` (0 bullets, 1 strong bullets,
-// 2 fire balls, 3 razor, 4 lasers, 5 truxton laser) at `level` (extra side shots), with at most
-// `budget` shots in flight per ship.
+namespace weapon {
+
+enum Kind : int {
+    Bullets = 0,
+    StrongBullets = 1,
+    FireBalls = 2,
+    Razor = 3,
+    Lasers = 4,
+    Truxton = 5, // homing beams that fire by themselves while a button is held
+};
+
+} // namespace weapon
+
+// One row: from a bar of `threshold` pixels on, the weapon `kind` at `level` (extra side shots),
+// with at most `budget` shots in flight per ship.
 struct sWeaponRow {
     float threshold;
     int kind;

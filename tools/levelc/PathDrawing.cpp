@@ -1,6 +1,7 @@
 // Rasterises paths, slots and labels onto a canvas that shows the screen with a margin round it.
 #include "tools/levelc/PathDrawing.h"
 
+#include "aliens/AlienKinds.h"
 #include "aliens/AlienWave.h"
 #include "aliens/WaveSource.h"
 
@@ -83,7 +84,7 @@ void drawLayer(Canvas& canvas, CAlienWave& wave, int l) {
     int aliens = 0;
     for (int s = 0; s < kSlotsPerLayer; s++) {
         const sAlien* a = wave.getPtrAlien(l, s);
-        if (a->type < 2 || a->alive != 1) continue;
+        if (a->type <= alien::Spacer || a->alive != 1) continue;
         aliens++;
         canvas.frameRect(int(a->targetX - a->width / 2), int(a->targetY - a->height / 2),
                          int(a->width), int(a->height), c);
