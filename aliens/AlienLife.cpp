@@ -179,6 +179,15 @@ void bossSmoke(const sAlien* a, float every, float dx, int rx, float dy, int ry,
     }
 }
 
+// A turret, laser or elephant boss counts as 50 aliens in every frame of its free flight (the
+// shark only when it reaches its slot); counted here, in the frame's logic, not while drawing.
+void countBoss(const sAlien* a) {
+    if (a->type == alien::TurretBoss || a->type == alien::LaserBoss ||
+        a->type == alien::ElephantBoss)
+        gCurrentAliensAlive += 50;
+}
+
+// The picture and the effects drawn with it, by type.
 void drawByType(sAlien* a, float drawing) {
     switch (a->type) {
     case alien::Watcher:
@@ -188,14 +197,12 @@ void drawByType(sAlien* a, float drawing) {
         drawAlien(a, a->drawAngle, 1);
         break;
     case alien::TurretBoss:
-        gCurrentAliensAlive += 50;
         if (a->life < 300)
             bossSmoke(a, a->life / 80 + 1, 40, 40, 30, 40,
                       {explosion::RisingEmber, explosion::RisingFire});
         drawAlien(a, drawing, 1);
         break;
     case alien::LaserBoss:
-        gCurrentAliensAlive += 50;
         drawAlien(a, drawing, 1);
         if (a->alpha > 0 && a->angle == 180 && a->param == 1) {
             cparticles->megaLaserRed(a, a->x + 35, a->y + 95, 0);
@@ -217,7 +224,6 @@ void drawByType(sAlien* a, float drawing) {
         drawAlien(a, drawing, a->alpha);
         break;
     case alien::ElephantBoss:
-        gCurrentAliensAlive += 50;
         drawAlien(a, drawing, a->alpha);
         if (snd_laserelph && snd_laserelph->isPlaying() && a->state == alien::Special) {
             cparticles->spark(a->x + 33, a->y + 137, 0.7f);
@@ -261,6 +267,7 @@ void doMyLife(sAlien* a) {
     fireAlienBullet(a);
     if (a->type == alien::Carrier) captureShip(a, drawing);
     a->drawAngle = drawing;
+    countBoss(a);
     drawByType(a, drawing);
 }
 

@@ -97,9 +97,10 @@ class CShip {
 
     // Energy bar; true when the game is over without a continue.
     bool displayBar();
-    // The game-over screen; true when the game is over, false after a continue.
+    // The game-over screen (a screen loop, so it lives in game/GameOver.cpp); true when the game
+    // is over, false after a continue.
     bool showGameOver();
-    // The score into the high-score table at the end of a game.
+    // The score into the high-score table at the end of a game (also in game/GameOver.cpp).
     void transferHighscores();
     // Fire held on any device; Return does not count.
     bool anyButtonPressed();
@@ -182,7 +183,6 @@ class CShip {
     void drawBeams(int count);
     void selectWeapon(float bar);
     void dyingFrame();
-    bool countdownToGameOver(KGraphic* frozen, KGraphic* picture);
 };
 
 // The ship's, its weapons', the energy bar's and the background's process-wide values back to

@@ -76,7 +76,7 @@ TEST_F(AlienLifeTest, FlightToTheSlotTakesExactlyOneHundredFrames) {
         EXPECT_EQ(a.angle, 180);
         EXPECT_EQ(a.homeX, a.x);
         if (c.type == 9)
-            EXPECT_EQ(gCurrentAliensAlive, 100) << "settling and drawing, 50 each";
+            EXPECT_EQ(gCurrentAliensAlive, 100) << "settling and the frame's own count, 50 each";
         else
             EXPECT_EQ(a.diveTimer, 60);
     }
