@@ -24,7 +24,7 @@ struct sWeaponRow {
 };
 
 constexpr int kWeaponRows = 50;
-// Once the truxton laser (kind 5) is on, it stays until the bar is this short.
+// Once the truxton laser is on, it stays until the bar is this short.
 constexpr float kTruxtonKeptTo = 663;
 extern sWeaponRow weaponTable[kWeaponRows];
 
