@@ -19,6 +19,17 @@ void disableTextureTargets() {
     if (KWindow::getRectangleTexCap()) gl::Disable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
+bool gIdentityView = true; // the world view maps logical pixels to themselves
+
+// An opaque rectangle over the whole screen makes the frame's picture independent of the one
+// before, which lets an unchanged frame be left out.
+void noteOpaque(int left, int top, int right, int bottom) {
+    if (!gIdentityView) return;
+    if (std::min(left, right) <= 0 && std::max(left, right) >= KGraphic::screenWidth &&
+        std::min(top, bottom) <= 0 && std::max(top, bottom) >= KGraphic::screenHeight)
+        gl::coverScreen();
+}
+
 } // namespace
 
 bool KGraphic::gAlignedView = true;
@@ -54,6 +65,7 @@ void KGraphic::setWorldView(float x, float y, float angle, float zoom, bool clea
     gl::Translatef(-halfWidth, -halfHeight, 0);
     gl::Translatef(x, y, 0);
     gAlignedView = angle == 0 && zoom == 1 && x == std::trunc(x) && y == std::trunc(y);
+    gIdentityView = angle == 0 && zoom == 1 && x == 0 && y == 0;
 }
 
 void KGraphic::setDefaultWorldView() {
@@ -122,7 +134,9 @@ void KGraphic::blitRect(float x1, float y1, float x2, float y2, short destX, sho
                         bool flipX, bool flipY) {
     if (textureId == 0) return;
     gl::Disable(GL_BLEND);
-    emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY, false);
+    int top = screenHeight - destY;
+    emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
+    noteOpaque(destX, top, destX + toShort(x2 - x1), top - toShort(y2 - y1));
 }
 
 void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX, short destY,
@@ -197,6 +211,7 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
     gl::Vertex2i(right, bottom);
     gl::Vertex2i(left, bottom);
     gl::End();
+    if (alpha == 1.0f) noteOpaque(left, top, right, bottom);
     _oldBindedText = -1;
     gl::Disable(GL_BLEND);
     gl::Color4f(1, 1, 1, 1);

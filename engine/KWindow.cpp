@@ -4,6 +4,7 @@
 
 #include "engine/KInput.h"
 
+#include "engine/FrameReport.h"
 #include "engine/GlApi.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
@@ -11,6 +12,7 @@
 #include "engine/ScreenMapping.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -37,8 +39,13 @@ constexpr uint64_t kPollNapMicroseconds = 200; // the last millisecond of a fram
 constexpr uint64_t kUnfocusedWaitMicroseconds = 50000;
 
 struct WindowState {
-    GLuint framebuffer = 0; // the logical screen
+    GLuint framebuffer = 0; // the logical screen, where it is not the window's own back buffer
     GLuint screenTexture = 0;
+    bool software = false; // the renderer is Mesa's software rasteriser
+    bool direct = false;   // drawing goes straight into the window's back buffer
+    bool shownOnce = false;
+    FrameReport report;
+    std::chrono::steady_clock::time_point frameStart{};
     uint32_t lastFlipEnd = 0;
     bool flippedBefore = false;
     bool rampsSaved = false; // _redTable and friends hold the display's own ramps
@@ -89,40 +96,110 @@ void updateScreenMapping() {
     mapping.offsetY = place.y;
 }
 
+// Made outside any frame (at start, or when full screen changes the window's shape), so it
+// talks to the driver directly and leaves the drawing state as it found it.
 bool createLogicalScreen(int width, int height) {
-    gl::GenTextures(1, &gState.screenTexture);
-    gl::BindTexture(GL_TEXTURE_2D, gState.screenTexture);
+    gl::flush();
+    gl::real::GenTextures(1, &gState.screenTexture);
+    gl::real::BindTexture(GL_TEXTURE_2D, gState.screenTexture);
     // No alpha channel: destination alpha reads as 1, which the glow blend mode relies on.
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl::BindTexture(GL_TEXTURE_2D, 0);
+    gl::real::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                         nullptr);
+    gl::real::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::real::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::real::BindTexture(GL_TEXTURE_2D, 0);
     KGraphic::_oldBindedText = -1;
-    gl::GenFramebuffers(1, &gState.framebuffer);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                             gState.screenTexture, 0);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::real::GenFramebuffers(1, &gState.framebuffer);
+    gl::real::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+    gl::real::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   gState.screenTexture, 0);
+    if (gl::real::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    GLfloat clear[4];
+    gl::real::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    gl::real::ClearColor(0, 0, 0, 1);
+    gl::real::Clear(GL_COLOR_BUFFER_BIT);
+    gl::real::ClearColor(clear[0], clear[1], clear[2], clear[3]);
     return true;
 }
 
 void destroyLogicalScreen() {
-    if (gState.framebuffer) gl::DeleteFramebuffers(1, &gState.framebuffer);
-    if (gState.screenTexture) gl::DeleteTextures(1, &gState.screenTexture);
+    if (gState.framebuffer) gl::real::DeleteFramebuffers(1, &gState.framebuffer);
+    if (gState.screenTexture) gl::real::DeleteTextures(1, &gState.screenTexture);
     gState.framebuffer = gState.screenTexture = 0;
+}
+
+// Where the window's drawable is exactly the logical screen, a software rasteriser draws
+// straight into the window's back buffer: a separate logical screen would cost a full-screen
+// copy every frame. Mesa's software back buffer keeps its pixels across swaps, which reading the
+// screen after a flip and leaving out unchanged frames rely on.
+bool wantsDirect(int width, int height) {
+    int pixelWidth = 0, pixelHeight = 0;
+    os().windowPixelSize(pixelWidth, pixelHeight);
+    return gState.software && pixelWidth == width && pixelHeight == height;
+}
+
+bool isSoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(gl::real::GetString(GL_RENDERER));
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+           std::strstr(name, "swrast");
+}
+
+// The window's back buffer as the logical screen: no alpha is ever written, so destination
+// alpha reads as 1 for the glow blend mode, as in an alpha-less logical screen.
+void startDirect() {
+    gl::real::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::real::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::real::ClearColor(0, 0, 0, 1);
+    gl::real::Clear(GL_COLOR_BUFFER_BIT);
+    gl::real::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    gState.direct = true;
+}
+
+// Moves the logical screen between the window's back buffer and an off-screen one when the
+// drawable's size changes (full screen on and off), keeping its pixels.
+void chooseScreen(int width, int height) {
+    bool direct = wantsDirect(width, height);
+    if (direct == gState.direct) return;
+    gl::forgetFrames();
+    if (direct) {
+        gl::real::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
+        gl::real::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::real::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+        destroyLogicalScreen();
+        gl::real::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gState.direct = true;
+        return;
+    }
+    gState.direct = false;
+    if (!createLogicalScreen(width, height)) return;
+    gl::real::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::real::BindFramebuffer(GL_DRAW_FRAMEBUFFER, gState.framebuffer);
+    gl::real::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+    gl::real::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
 }
 
 // Connects the drawing code to the window's context and makes the logical screen; without a
 // context (display-less tests) every drawing call stays a no-op.
 bool startRenderer(int width, int height) {
     destroyLogicalScreen(); // a second createGameWindow makes a new one
+    gState.direct = false;
     if (!os().glProcAddress("glGetString")) {
         gl::unload();
         return true;
     }
-    if (!gl::load(os()) || !createLogicalScreen(width, height)) {
+    if (!gl::load(os())) {
+        std::fprintf(stderr, "velunor: OpenGL 2.1 with framebuffer objects is needed\n");
+        return false;
+    }
+    gState.software = isSoftwareRenderer();
+    if (wantsDirect(width, height)) {
+        startDirect();
+        return true;
+    }
+    if (!createLogicalScreen(width, height)) {
         std::fprintf(stderr, "velunor: OpenGL 2.1 with framebuffer objects is needed\n");
         destroyLogicalScreen();
         gl::unload();
@@ -253,6 +330,7 @@ void KWindow::detectCaps() {
 void KWindow::toggleFullScreen(bool fullScreen) {
     if (fullScreen == _fullscreen || !os().hasWindow()) return;
     _fullscreen = fullScreen;
+    gl::forgetFrames();
     if (fullScreen) {
         fadeOut();
         os().setFullScreen(true);
@@ -284,7 +362,7 @@ void KWindow::setEventHook(EventHook hook) {
 }
 
 bool KWindow::hasRenderer() {
-    return gl::live() && gState.framebuffer != 0;
+    return gl::live() && (gState.framebuffer != 0 || gState.direct);
 }
 
 void KWindow::setMaxFrameRate(long framesPerSecond) {
@@ -316,8 +394,12 @@ void KWindow::doGammaAdjustment() {
 
 // Shows the logical screen scaled into the window, black bars around it where the shapes differ.
 void KWindow::present() {
-    updateScreenMapping();
     if (!hasRenderer()) {
+        os().swapBuffers();
+        return;
+    }
+    chooseScreen(_windowWidth, _windowHeight);
+    if (gState.direct) {
         os().swapBuffers();
         return;
     }
@@ -326,20 +408,20 @@ void KWindow::present() {
     Placement place = placeIn(width, height);
     int left = static_cast<int>(place.x + 0.5), bottom = static_cast<int>(place.y + 0.5);
     int right = width - left, top = height - bottom;
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::real::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
+    gl::real::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (left > 0 || bottom > 0) {
         GLfloat clear[4];
-        gl::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-        gl::ClearColor(0, 0, 0, 1);
-        gl::Clear(GL_COLOR_BUFFER_BIT);
-        gl::ClearColor(clear[0], clear[1], clear[2], clear[3]);
+        gl::real::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        gl::real::ClearColor(0, 0, 0, 1);
+        gl::real::Clear(GL_COLOR_BUFFER_BIT);
+        gl::real::ClearColor(clear[0], clear[1], clear[2], clear[3]);
     }
     bool wholeMultiple = place.scale == static_cast<int>(place.scale);
-    gl::BlitFramebuffer(0, 0, _windowWidth, _windowHeight, left, bottom, right, top,
-                        GL_COLOR_BUFFER_BIT, wholeMultiple ? GL_NEAREST : GL_LINEAR);
+    gl::real::BlitFramebuffer(0, 0, _windowWidth, _windowHeight, left, bottom, right, top,
+                              GL_COLOR_BUFFER_BIT, wholeMultiple ? GL_NEAREST : GL_LINEAR);
     os().swapBuffers();
-    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+    gl::real::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
 }
 
 // Sleeps until about a millisecond before the frame is due, then polls, pumping events all along.
@@ -353,11 +435,31 @@ void KWindow::waitForFrameEnd(uint32_t lastEnd) {
     }
 }
 
+// A frame that would draw the same picture again is neither drawn nor shown; the window still
+// shows it again after the desktop lost it.
+void KWindow::showFrame() {
+    updateScreenMapping();
+    bool drawn = gl::submitFrame();
+    bool lost = os().takePictureLost();
+    if (drawn || lost || !gState.shownOnce) {
+        present();
+        gState.shownOnce = true;
+    } else {
+        os().keepFrame();
+    }
+}
+
 void KWindow::flipBackBuffer(bool waitWhileInactive) {
     KSound::advanceFrameClock(); // the frame's rules have run: its sounds are one frame older
     uint32_t t0 = KMiscTools::getMilliseconds();
     if (_gamma < 1.0f) doGammaAdjustment();
-    present();
+    showFrame();
+    if (gState.report.started()) {
+        auto shown = std::chrono::steady_clock::now();
+        if (gState.frameStart != std::chrono::steady_clock::time_point{})
+            gState.report.add(
+                std::chrono::duration<double, std::milli>(shown - gState.frameStart).count());
+    }
     processEvents();
     if (_maxFrameTime != 0) {
         bool early = t0 - gState.lastFlipEnd <= static_cast<uint32_t>(_maxFrameTime);
@@ -365,20 +467,32 @@ void KWindow::flipBackBuffer(bool waitWhileInactive) {
         gState.lastFlipEnd = KMiscTools::getMilliseconds();
         gState.flippedBefore = true;
     }
-    if (!waitWhileInactive || _fullscreen || !os().hasWindow()) return;
-    while (!_quit && !os().hasFocus()) {
-        os().waitForEvents(kUnfocusedWaitMicroseconds);
-        processEvents();
+    if (waitWhileInactive && !_fullscreen && os().hasWindow()) {
+        while (!_quit && !os().hasFocus()) {
+            os().waitForEvents(kUnfocusedWaitMicroseconds);
+            processEvents();
+        }
     }
+    if (gState.report.started()) gState.frameStart = std::chrono::steady_clock::now();
+}
+
+void KWindow::startFrameReport() {
+    gState.report.start(_maxFrameTime);
+    gState.frameStart = {};
+}
+
+std::string KWindow::frameReport() {
+    return gState.report.started() ? gState.report.text() : std::string();
 }
 
 bool KWindow::readScreen(uint8_t* rgba) {
     if (!hasRenderer() || !rgba) return false;
     int width = _windowWidth, height = _windowHeight;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
-    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl::flush(); // the frame drawn so far
+    gl::real::BindFramebuffer(GL_FRAMEBUFFER, gState.framebuffer);
+    gl::real::ReadBuffer(gState.direct ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    gl::real::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::real::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // OpenGL hands the bottom row first.
     size_t stride = static_cast<size_t>(width) * 4;
     uint8_t row[4 * 4096];

@@ -1,11 +1,13 @@
 // The game's one display surface: window or full screen, the event pump, the quit flag, frame
-// pacing and display fades. Everything is drawn into an off-screen logical screen that each flip
-// shows scaled into the window, aspect kept.
+// pacing and display fades. Everything is drawn into a logical screen that each flip shows
+// scaled into the window, aspect kept; a frame that would draw the same picture again is
+// neither drawn nor shown.
 #pragma once
 
 #include "engine/platform/Platform.h"
 
 #include <cstdint>
+#include <string>
 
 class KWindow {
   public:
@@ -47,6 +49,12 @@ class KWindow {
     // True while drawing reaches a real OpenGL context (false in display-less tests).
     static bool hasRenderer();
 
+    // Counts every frame from now on for frameReport (the --frame-report option).
+    static void startFrameReport();
+    // Frames, mean, 95th and 99th percentile frame time and dropped frames, in one line; empty
+    // when the report was not started.
+    static std::string frameReport();
+
     // Back to the state at program start (tests).
     static void resetForTests();
 
@@ -65,5 +73,6 @@ class KWindow {
     static bool switchToFullScreen();
     static void doGammaAdjustment();
     static void present();
+    static void showFrame();
     static void waitForFrameEnd(uint32_t lastEnd);
 };

@@ -32,6 +32,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
             line.playNow = true;
             continue;
         }
+        if (option == "--frame-report") {
+            line.frameReport = true;
+            continue;
+        }
         if (option == "--record" || option == "--replay") {
             if (line.action != CommandLine::Action::Play)
                 return wrong("only one replay option at a time");
@@ -49,7 +53,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string helpText(const std::string& dataFolder) {
-    return "Usage: velunor [--play-now | --record FILE | --replay FILE]\n"
+    return "Usage: velunor [--play-now | --record FILE | --replay FILE] [--frame-report]\n"
            "Shoot down waves of diving aliens.\n"
            "\n"
            "Without an option the launcher opens first: window or full screen, the window's\n"
@@ -61,6 +65,9 @@ std::string helpText(const std::string& dataFolder) {
            "  --replay FILE    play FILE back and say whether the same game unfolded\n"
            "                   (exit status 1 if not); recorded and replayed runs skip the\n"
            "                   launcher and the stored options\n"
+           "  --frame-report   at exit, print how many frames were shown, their mean, 95th and\n"
+           "                   99th percentile frame time and how many were dropped (took\n"
+           "                   longer than the frame rate allows), for bug reports\n"
            "  -h, --help       show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

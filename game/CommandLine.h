@@ -6,9 +6,10 @@
 struct CommandLine {
     enum class Action { Play, Help, Version, Record, Replay, Wrong };
     Action action = Action::Play;
-    bool playNow = false; // start with the stored launcher settings, without the dialog
-    std::string file;     // the replay file of Record and Replay
-    std::string error;    // Wrong: one line saying what is wrong
+    bool playNow = false;     // start with the stored launcher settings, without the dialog
+    bool frameReport = false; // print the frame times at exit
+    std::string file;         // the replay file of Record and Replay
+    std::string error;        // Wrong: one line saying what is wrong
 };
 
 CommandLine parseCommandLine(int argc, char** argv);

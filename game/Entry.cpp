@@ -18,11 +18,15 @@
 #include <cinttypes>
 #include <cstdio>
 
+// Set by --frame-report.
+static bool reportFrames = false;
+
 void runGame(bool usePreferencesFile) {
     gameWindow = new KWindow();
     gameWindow->createGameWindow(800, 600, 16, isWindowed, "Velunor");
     KGraphic::setGraphicQuality(true);
     KWindow::setMaxFrameRate(80);
+    if (reportFrames) KWindow::startFrameReport();
     KInput::hidePointer();
     KGraphic::setGraphicQuality(true);
     initSound();
@@ -40,6 +44,7 @@ void runGame(bool usePreferencesFile) {
     KInput::showPointer();
     delete gameWindow;
     gameWindow = nullptr;
+    if (reportFrames) std::fprintf(stderr, "velunor: %s\n", KWindow::frameReport().c_str());
 }
 
 static int recordRun(const char* path) {
@@ -85,6 +90,7 @@ int velunorMain(int argc, char** argv) {
     KMiscTools::initMiscTools();
     KMiscTools::setFileSource(true);
     CommandLine line = parseCommandLine(argc, argv);
+    reportFrames = line.frameReport;
     switch (line.action) {
     case CommandLine::Action::Wrong:
         std::fprintf(stderr, "velunor: %s\n", line.error.c_str());

@@ -1,5 +1,6 @@
 // Drawing cost on the real renderer (Mesa's software rasteriser under Xvfb): a full frame of
-// background and blended sprites, and the CPU an idle frame-capped loop uses.
+// background and blended sprites, the CPU an idle frame-capped loop uses, and a still screen
+// against the same screen changing every frame.
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/velunor_bench --benchmark_filter=Frame
 #include "engine/KGraphic.h"
 #include "engine/KWindow.h"
@@ -151,5 +152,43 @@ BENCHMARK(BM_IdleLoop80)
     ->Iterations(240)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A menu-like screen at 80 frames a second, still or with one sprite moving a pixel a frame:
+// the CPU share of each and the cost of one frame, taken in turn in one run (480 frames each).
+void BM_StillScreen80(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) return state.SkipWithError("no display or images");
+    KWindow::setMaxFrameRate(80);
+    double cpu[2] = {}, wall[2] = {};
+    auto frame = [&](int moving, int i) {
+        KGraphic::setClearColor(1, 1, 1, 1);
+        KGraphic::setWorldView(0, 0, 0, 1, true);
+        s.background->blitRect(0, 0, 800, 600, 0, 0, false, false);
+        for (int k = 0; k < 20; k++)
+            s.sprite->blitAlphaRect(0, 0, 32, 32, s.xs[k], s.ys[k], false, false);
+        s.sprite->blitAlphaRect(0, 0, 32, 32, short(moving ? i % 700 : 100), 500, false, false);
+        KWindow::flipBackBuffer(true);
+    };
+    for (auto _ : state) {
+        for (int moving = 0; moving < 2; moving++)
+            for (int i = 0; i < 48; i++) frame(moving, i); // settle into the state measured
+        for (int round = 0; round < 10; round++)
+            for (int moving = 0; moving < 2; moving++) {
+                double cpuStart = processCpuSeconds();
+                auto wallStart = std::chrono::steady_clock::now();
+                for (int i = 0; i < 48; i++) frame(moving, i);
+                cpu[moving] += processCpuSeconds() - cpuStart;
+                wall[moving] +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                        .count();
+            }
+    }
+    state.counters["still_cpu_percent"] = 100 * cpu[0] / wall[0];
+    state.counters["moving_cpu_percent"] = 100 * cpu[1] / wall[1];
+    state.counters["still_frame_cpu_ms"] = 1000 * cpu[0] / 480;
+    state.counters["moving_frame_cpu_ms"] = 1000 * cpu[1] / 480;
+    KWindow::setMaxFrameRate(0);
+}
+BENCHMARK(BM_StillScreen80)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -203,6 +206,84 @@ BENCHMARK(BM_Particles_PoolsOnly)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// Wall and process CPU time (all threads, the rasteriser's included) of one call, in ms.
+struct FrameCost {
+    double wall, cpu;
+};
+
+double cpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template <typename Frame> FrameCost timeFrame(Frame frame) {
+    auto wall = std::chrono::steady_clock::now();
+    double cpu = cpuNow();
+    frame();
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count(),
+        cpuNow() - cpu};
+}
+
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    size_t at = std::min(values.size() - 1, size_t(share * double(values.size())));
+    return values[at];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return sum / double(values.size());
+}
+
+// The busiest shipped scene (every pool full over the five layers of the busiest level) against
+// the frame of the scrolling background alone, 500 frames of each taken in turn in one run, so
+// that the machine's other load falls on both alike. The figures: each one's 95th percentile
+// and mean, wall and process CPU, and the busy frame's cost in background frames.
+void BM_Particles_BusiestVsBackground(benchmark::State& state) {
+    Busy& b = busy();
+    if (!b.ready) return state.SkipWithError("no display or no game data");
+    KWindow::setMaxFrameRate(0);
+    setLayersAlive(5);
+    constexpr int kFrames = 500;
+    std::vector<double> backWall, backCpu, busyWall, busyCpu;
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; i++) {
+            FrameCost back = timeFrame([] {
+                mainShip->displayBackGround();
+                KWindow::flipBackBuffer(true);
+            });
+            FrameCost full = timeFrame([&] {
+                b.refill();
+                mainShip->displayBackGround();
+                KGraphic::setDefaultWorldView();
+                mainShip->displayShip();
+                doLevel(0);
+                KWindow::flipBackBuffer(true);
+            });
+            backWall.push_back(back.wall);
+            backCpu.push_back(back.cpu);
+            busyWall.push_back(full.wall);
+            busyCpu.push_back(full.cpu);
+        }
+    }
+    auto& c = state.counters;
+    c["back_p95_ms"] = percentile(backWall, 0.95);
+    c["busy_p95_ms"] = percentile(busyWall, 0.95);
+    c["p95_ratio"] = percentile(busyWall, 0.95) / percentile(backWall, 0.95);
+    c["mean_ratio"] = mean(busyWall) / mean(backWall);
+    c["cpu_back_p95_ms"] = percentile(backCpu, 0.95);
+    c["cpu_busy_p95_ms"] = percentile(busyCpu, 0.95);
+    c["cpu_p95_ratio"] = percentile(busyCpu, 0.95) / percentile(backCpu, 0.95);
+    setLayersAlive(kMaxLayers);
+}
+BENCHMARK(BM_Particles_BusiestVsBackground)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

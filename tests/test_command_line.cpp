@@ -22,6 +22,7 @@ TEST(CommandLine, Options) {
         Action action;
         bool playNow;
         std::string file;
+        bool frameReport = false;
     };
     for (const Case& c : {
              Case{{}, Action::Play, false, ""},
@@ -31,12 +32,16 @@ TEST(CommandLine, Options) {
              Case{{"--help"}, Action::Help, false, ""},
              Case{{"-h", "--nonsense"}, Action::Help, false, ""},
              Case{{"--version"}, Action::Version, false, ""},
+             Case{{"--frame-report", "--play-now"}, Action::Play, true, "", true},
+             Case{
+                 {"--replay", "run.vrp", "--frame-report"}, Action::Replay, false, "run.vrp", true},
          }) {
         CommandLine line = parse(c.words);
         std::string name = c.words.empty() ? "(none)" : c.words[0];
         EXPECT_EQ(line.action, c.action) << name;
         EXPECT_EQ(line.playNow, c.playNow) << name;
         EXPECT_EQ(line.file, c.file) << name;
+        EXPECT_EQ(line.frameReport, c.frameReport) << name;
     }
 }
 
@@ -60,8 +65,8 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrongOnOneLine) {
 TEST(CommandLine, HelpNamesEveryOptionAndFile) {
     std::string help = helpText("/somewhere/data");
     for (const char* named :
-         {"--play-now", "--record FILE", "--replay FILE", "--help", "--version", "/somewhere/data",
-          "preferences.raw", "preferencesdlg.raw", "XDG_DATA_HOME"})
+         {"--play-now", "--record FILE", "--replay FILE", "--frame-report", "--help", "--version",
+          "/somewhere/data", "preferences.raw", "preferencesdlg.raw", "XDG_DATA_HOME"})
         EXPECT_NE(help.find(named), std::string::npos) << named;
     EXPECT_EQ(versionText().rfind("velunor ", 0), 0u);
 }

@@ -1,12 +1,16 @@
 // The window on a real display: presenting the logical screen, full-screen switches that keep
-// textures, the software gamma overlay.
+// textures, the software gamma overlay, and frames left out because they would draw the same
+// picture again.
 #include "engine/KGraphic.h"
+#include "engine/KSound.h"
 #include "engine/KWindow.h"
 #include "engine/ScreenMapping.h"
 #include "support/GlTest.h"
 #include "support/TestPlatform.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace testing_support;
@@ -73,6 +77,105 @@ TEST_F(WindowGlTest, GammaBelowOneDarkensTheShownFrame) {
     KWindow::flipBackBuffer(true);
     readScreen();
     EXPECT_TRUE(near(pixel(400, 300), Rgb{128, 128, 128}, 1)) << pixel(400, 300);
+}
+
+// --- unchanged frames ---
+
+class UnchangedFrameTest : public GlTest {
+  protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        std::string path = dir.path() + "/picture.tga";
+        ASSERT_TRUE(writeTga(path, 8, 8, solid(8, 8, {0, 0, 255})));
+        picture = std::make_unique<KGraphic>(); // once the screen has its size
+        ASSERT_TRUE(picture->loadPicture(path.c_str(), true, false));
+    }
+    void TearDown() override {
+        picture.reset();
+        GlTest::TearDown();
+    }
+    // Frames flipped so far that put a new picture on the screen.
+    int shown() const { return os->swapCount - os->keptCount; }
+    // The title-menu kind of frame: a cleared screen with a picture at x.
+    void menuFrame(int x) {
+        clearScreen(1, 1, 1);
+        picture->blitAlphaRect(0, 0, 8, 8, static_cast<short>(x), 100, false, false);
+        KWindow::flipBackBuffer(true);
+    }
+    TempDir dir;
+    std::unique_ptr<KGraphic> picture;
+};
+
+TEST_F(UnchangedFrameTest, RepeatedFramesAreLeftOutAndAChangedOneIsShown) {
+    int before = shown();
+    for (int i = 0; i < 6; i++) menuFrame(100);
+    // The first two repeats are drawn, as the state they start from is only known after them.
+    EXPECT_EQ(shown() - before, 3);
+    EXPECT_EQ(os->keptCount, 3);
+    readScreen();
+    EXPECT_EQ(pixel(104, 104), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixel(200, 104), (Rgb{255, 255, 255}));
+
+    menuFrame(200);
+    EXPECT_EQ(shown() - before, 4) << "a changed frame is drawn and shown";
+    readScreen();
+    EXPECT_EQ(pixel(104, 104), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(204, 104), (Rgb{0, 0, 255}));
+}
+
+TEST_F(UnchangedFrameTest, LeftOutFramesStillPaceAndCountAsFrames) {
+    KWindow::setMaxFrameRate(80);
+    for (int i = 0; i < 3; i++) menuFrame(100);
+    uint64_t clockBefore = os->microseconds();
+    uint32_t soundFramesBefore = KSound::frameClockNow();
+    int scriptBefore = os->frameIndex();
+    int keptBefore = os->keptCount;
+    for (int i = 0; i < 10; i++) menuFrame(100);
+    EXPECT_EQ(os->keptCount - keptBefore, 10);
+    EXPECT_EQ(KSound::frameClockNow() - soundFramesBefore, 10u);
+    EXPECT_EQ(os->frameIndex() - scriptBefore, 10) << "input moves on every frame";
+    EXPECT_GE(os->microseconds() - clockBefore, 10u * 12000u) << "still capped at 80 a second";
+}
+
+// Frames whose calls repeat exactly but whose pictures differ: each must be drawn.
+TEST_F(UnchangedFrameTest, SameCallsOverADifferentStartAreDrawn) {
+    struct Case {
+        const char* what;
+        std::function<void(int frame)> draw;
+        Rgb expected;
+    };
+    std::string greenPath = dir.path() + "/green.tga";
+    ASSERT_TRUE(writeTga(greenPath, 8, 8, solid(8, 8, {0, 255, 0})));
+    const Case cases[] = {
+        {"a half-transparent veil over the last picture darkens it every frame",
+         [](int) {
+             KGraphic::setDefaultWorldView();
+             KGraphic::drawRect(0, 0, 800, 600, 0, 0, 0, 0.5f);
+         },
+         {0, 0, 0}},
+        {"a picture given new pixels between frames shows them, under the same texture name",
+         [&](int frame) {
+             if (frame == 5) picture->loadPicture(greenPath.c_str(), true, false);
+             clearScreen(1, 1, 1);
+             picture->blitAlphaRect(0, 0, 8, 8, 0, 0, false, false);
+         },
+         {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        clearScreen(1, 1, 1);
+        KWindow::flipBackBuffer(true);
+        int before = shown();
+        for (int frame = 0; frame < 9; frame++) {
+            c.draw(frame);
+            KWindow::flipBackBuffer(true);
+        }
+        readScreen();
+        EXPECT_TRUE(near(pixel(4, 4), c.expected, 1)) << c.what << ": " << pixel(4, 4);
+        if (c.expected == (Rgb{0, 0, 0})) {
+            EXPECT_EQ(shown() - before, 9) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -95,6 +95,12 @@ class Platform {
     virtual void windowSize(int& width, int& height) = 0;      // size in mouse coordinates
     virtual bool usableDesktopSize(int& width, int& height) = 0;
     virtual void swapBuffers() = 0;
+    // Ends a frame whose picture is the one already shown: nothing new reaches the screen, but
+    // the twins count it as a frame like a swap.
+    virtual void keepFrame() {}
+    // True once after the desktop lost the window's picture (shown again, uncovered, resized):
+    // the next frame must reach the screen even if it is unchanged.
+    virtual bool takePictureLost() { return false; }
     virtual void setSwapInterval(int interval) = 0;
     virtual bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) = 0;
     // The window's display ramps as they are now (256 entries each); false where unsupported.

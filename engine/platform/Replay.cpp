@@ -316,6 +316,11 @@ void RecordingPlatform::swapBuffers() {
     endFrame();
 }
 
+void RecordingPlatform::keepFrame() {
+    source_.keepFrame();
+    endFrame();
+}
+
 void RecordingPlatform::finish() {
     if (finished_) return;
     replay_.frames.push_back(std::move(current_));

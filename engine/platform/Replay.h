@@ -55,6 +55,8 @@ class RecordingPlatform final : public Platform {
     void windowSize(int& w, int& h) override { source_.windowSize(w, h); }
     bool usableDesktopSize(int& w, int& h) override { return source_.usableDesktopSize(w, h); }
     void swapBuffers() override;
+    void keepFrame() override;
+    bool takePictureLost() override { return source_.takePictureLost(); }
     void setSwapInterval(int interval) override { source_.setSwapInterval(interval); }
     bool setGammaRamp(const uint16_t* r, const uint16_t* g, const uint16_t* b) override {
         return source_.setGammaRamp(r, g, b);
@@ -128,6 +130,8 @@ class ReplayPlatform final : public Platform {
     void windowSize(int& w, int& h) override { inner_.windowSize(w, h); }
     bool usableDesktopSize(int& w, int& h) override { return inner_.usableDesktopSize(w, h); }
     void swapBuffers() override { inner_.swapBuffers(); }
+    void keepFrame() override { inner_.keepFrame(); }
+    bool takePictureLost() override { return inner_.takePictureLost(); }
     void setSwapInterval(int interval) override { inner_.setSwapInterval(interval); }
     bool setGammaRamp(const uint16_t* r, const uint16_t* g, const uint16_t* b) override {
         return inner_.setGammaRamp(r, g, b);

@@ -154,6 +154,13 @@ void ScriptedPlatform::swapBuffers() {
     advanceFrame();
 }
 
+void ScriptedPlatform::keepFrame() {
+    if (video_) video_->keepFrame();
+    swapCount++;
+    keptCount++;
+    advanceFrame();
+}
+
 void ScriptedPlatform::setSwapInterval(int interval) {
     if (video_) video_->setSwapInterval(interval);
 }

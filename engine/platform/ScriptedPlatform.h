@@ -47,7 +47,8 @@ class ScriptedPlatform final : public Platform {
     ScriptedDialog dialog; // the launcher dialog, played from its own list of actions
     int launchResult = 0;
     bool cursorVisible = true;
-    int swapCount = 0;
+    int swapCount = 0; // frames ended, shown or kept
+    int keptCount = 0; // frames ended that showed nothing new
     std::string windowTitle;
 
     // --- devices ---
@@ -76,6 +77,8 @@ class ScriptedPlatform final : public Platform {
     void windowSize(int& width, int& height) override;
     bool usableDesktopSize(int& width, int& height) override;
     void swapBuffers() override;
+    void keepFrame() override;
+    bool takePictureLost() override { return video_ && video_->takePictureLost(); }
     void setSwapInterval(int interval) override;
     bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override;
     bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) override;

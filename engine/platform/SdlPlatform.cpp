@@ -53,6 +53,7 @@ struct SdlPlatform::State {
     void* joystickUser = nullptr;
     bool watching = false;
     unsigned endRequestsSeen = 0;
+    bool pictureLost = false;
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
@@ -284,15 +285,38 @@ static bool translate(const SDL_Event& in, Event& out, const Stick* sticks) {
     }
 }
 
+// The window events after which the desktop may show the window without its last picture.
+static bool losesPicture(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) return false;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SdlPlatform::pollEvent(Event& event) {
     if (takeEndRequest(state_->endRequestsSeen)) {
         event = Event{}; // a signal asked the program to end: as if the window were closed
         return true;
     }
     SDL_Event sdlEvent;
-    while (SDL_PollEvent(&sdlEvent))
+    while (SDL_PollEvent(&sdlEvent)) {
+        if (losesPicture(sdlEvent)) state_->pictureLost = true;
         if (translate(sdlEvent, event, state_->sticks)) return true;
+    }
     return false;
+}
+
+bool SdlPlatform::takePictureLost() {
+    bool lost = state_->pictureLost;
+    state_->pictureLost = false;
+    return lost;
 }
 
 void SdlPlatform::waitForEvents(uint64_t maxMicroseconds) {

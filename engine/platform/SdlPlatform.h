@@ -21,6 +21,7 @@ class SdlPlatform final : public Platform {
     void windowSize(int& width, int& height) override;
     bool usableDesktopSize(int& width, int& height) override;
     void swapBuffers() override;
+    bool takePictureLost() override;
     void setSwapInterval(int interval) override;
     bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override;
     bool getGammaRamp(uint16_t* red, uint16_t* green, uint16_t* blue) override;
