@@ -22,6 +22,7 @@
     X(void, Enable, (GLenum cap))                                                                  \
     X(void, Disable, (GLenum cap))                                                                 \
     X(void, BlendFunc, (GLenum src, GLenum dst))                                                   \
+    X(void, AlphaFunc, (GLenum func, GLclampf ref))                                                \
     X(void, MatrixMode, (GLenum mode))                                                             \
     X(void, LoadIdentity, ())                                                                      \
     X(void, Ortho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f))       \

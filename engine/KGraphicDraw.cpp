@@ -19,6 +19,19 @@ void disableTextureTargets() {
     if (KWindow::getRectangleTexCap()) gl::Disable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
+// Blending goes with an alpha test that drops fully transparent fragments: they would leave
+// the pixel as it was in both blend modes, and the rasteriser then skips reading and writing it.
+void blendOn(GLenum source, GLenum destination) {
+    gl::Enable(GL_BLEND);
+    gl::Enable(GL_ALPHA_TEST);
+    gl::BlendFunc(source, destination);
+}
+
+void blendOff() {
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_ALPHA_TEST);
+}
+
 bool gIdentityView = true; // the world view maps logical pixels to themselves
 
 // An opaque rectangle over the whole screen makes the frame's picture independent of the one
@@ -41,6 +54,7 @@ void KGraphic::setScreenSize(short width, short height, short depth) {
     setGraphicQuality(false);
     gl::Enable(GL_TEXTURE_2D);
     gl::ShadeModel(GL_FLAT);
+    gl::AlphaFunc(GL_GREATER, 0);
     _oldBindedText = -1;
     setWorldView(0, 0, 0, 1, false);
 }
@@ -133,7 +147,7 @@ void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int to
 void KGraphic::blitRect(float x1, float y1, float x2, float y2, short destX, short destY,
                         bool flipX, bool flipY) {
     if (textureId == 0) return;
-    gl::Disable(GL_BLEND);
+    blendOff();
     int top = screenHeight - destY;
     emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
     noteOpaque(destX, top, destX + toShort(x2 - x1), top - toShort(y2 - y1));
@@ -142,8 +156,7 @@ void KGraphic::blitRect(float x1, float y1, float x2, float y2, short destX, sho
 void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX, short destY,
                              bool flipX, bool flipY) {
     if (textureId == 0) return;
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(blendSrc, blendDst);
+    blendOn(blendSrc, blendDst);
     emitQuad(x1, y1, x2, y2, destX, screenHeight - destY, flipX, flipY, false);
 }
 
@@ -156,8 +169,7 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
     int top = screenHeight - destY;
     bool turned = angle != 0 || zoom != 1;
     if (blend != 1) gl::Color4f(1, 1, 1, blend);
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(blendSrc, blendDst);
+    blendOn(blendSrc, blendDst);
     if (turned)
         emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY);
     else
@@ -195,11 +207,10 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
                         float alpha) {
     disableTextureTargets();
     if (alpha == 1.0f) {
-        gl::Disable(GL_BLEND);
+        blendOff();
         gl::Color3f(red, green, blue);
     } else {
-        gl::Enable(GL_BLEND);
-        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blendOn(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::Color4f(red, green, blue, alpha);
     }
     float height = screenHeight;
@@ -213,14 +224,13 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
     gl::End();
     if (alpha == 1.0f) noteOpaque(left, top, right, bottom);
     _oldBindedText = -1;
-    gl::Disable(GL_BLEND);
+    blendOff();
     gl::Color4f(1, 1, 1, 1);
 }
 
 void KGraphic::drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue,
                         float alpha) {
-    gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendOn(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     disableTextureTargets();
     gl::Color4f(red, green, blue, alpha);
     float height = screenHeight;

@@ -145,13 +145,24 @@ bool isSoftwareRenderer() {
            std::strstr(name, "swrast");
 }
 
-// The window's back buffer as the logical screen: no alpha is ever written, so destination
-// alpha reads as 1 for the glow blend mode, as in an alpha-less logical screen.
-void startDirect() {
+// The window's back buffer as the logical screen, cleared to black, or given the off-screen
+// screen's pixels when there is one. Its alpha is set to 1 here and never written again, so
+// destination alpha reads as 1 for the glow blend mode, as in the alpha-less off-screen screen.
+void startDirect(int width, int height) {
+    GLfloat clear[4];
+    gl::real::GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     gl::real::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::real::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::real::ClearColor(0, 0, 0, 1);
     gl::real::Clear(GL_COLOR_BUFFER_BIT);
+    gl::real::ClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (gState.framebuffer) {
+        gl::real::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
+        gl::real::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+        destroyLogicalScreen();
+        gl::real::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     gl::real::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     gState.direct = true;
 }
@@ -163,13 +174,7 @@ void chooseScreen(int width, int height) {
     if (direct == gState.direct) return;
     gl::forgetFrames();
     if (direct) {
-        gl::real::BindFramebuffer(GL_READ_FRAMEBUFFER, gState.framebuffer);
-        gl::real::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::real::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                                  GL_NEAREST);
-        destroyLogicalScreen();
-        gl::real::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gState.direct = true;
+        startDirect(width, height);
         return;
     }
     gState.direct = false;
@@ -196,7 +201,7 @@ bool startRenderer(int width, int height) {
     }
     gState.software = isSoftwareRenderer();
     if (wantsDirect(width, height)) {
-        startDirect();
+        startDirect(width, height);
         return true;
     }
     if (!createLogicalScreen(width, height)) {

@@ -2,6 +2,7 @@
 // background and blended sprites, the CPU an idle frame-capped loop uses, and a still screen
 // against the same screen changing every frame.
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/velunor_bench --benchmark_filter=Frame
+#include "engine/GlApi.h"
 #include "engine/KGraphic.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Files.h"
@@ -106,6 +107,7 @@ void BM_Frame_Background_Sprites(benchmark::State& state) {
             else
                 s.sprite->blitAlphaRect(0, 0, 32, 32, s.xs[i], s.ys[i], false, false);
         }
+        gl::forgetFrames(); // the same frame over and over: measure drawing it, not leaving it out
         KWindow::flipBackBuffer(true);
     }
     state.counters["fps"] =

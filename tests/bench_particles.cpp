@@ -5,6 +5,7 @@
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/velunor_bench --benchmark_filter=Particles
 #include "aliens/AlienGraphics.h"
 #include "aliens/WaveScheduler.h"
+#include "engine/GlApi.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
 #include "engine/KWindow.h"
@@ -252,8 +253,11 @@ void BM_Particles_BusiestVsBackground(benchmark::State& state) {
     std::vector<double> backWall, backCpu, busyWall, busyCpu;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; i++) {
+            // The slow scroll repeats a frame now and then, which the game would not draw
+            // again: every frame here is drawn, to measure drawing it.
             FrameCost back = timeFrame([] {
                 mainShip->displayBackGround();
+                gl::forgetFrames();
                 KWindow::flipBackBuffer(true);
             });
             FrameCost full = timeFrame([&] {
@@ -262,6 +266,7 @@ void BM_Particles_BusiestVsBackground(benchmark::State& state) {
                 KGraphic::setDefaultWorldView();
                 mainShip->displayShip();
                 doLevel(0);
+                gl::forgetFrames();
                 KWindow::flipBackBuffer(true);
             });
             backWall.push_back(back.wall);

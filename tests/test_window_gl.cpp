@@ -58,14 +58,20 @@ TEST_F(WindowGlTest, FullScreenSwitchesKeepTexturesAndRemapTheMouse) {
     ASSERT_TRUE(writeTga(path, 16, 16, red));
     KGraphic picture;
     ASSERT_TRUE(picture.loadPicture(path.c_str(), true, false));
-    for (bool fullScreen : {true, false, true}) {
+    for (bool fullScreen : {true, false, true, false}) {
         KWindow::toggleFullScreen(fullScreen);
         EXPECT_EQ(KWindow::_fullscreen, fullScreen);
-        clearScreen(0, 0, 0);
+        clearScreen(0.5f, 0.5f, 0.5f);
         picture.blitRect(0, 0, 16, 16, 10, 10, false, false);
+        // The glow mode adds the picture to the screen, as long as the screen's alpha reads 1.
+        picture.setAlphaMode(false);
+        picture.blitAlphaRect(0, 0, 16, 16, 40, 40, false, false);
+        picture.setAlphaMode(true);
         KWindow::flipBackBuffer(true);
         readScreen();
         EXPECT_EQ(pixel(15, 15), (Rgb{255, 0, 0})) << (fullScreen ? "full screen" : "window");
+        EXPECT_TRUE(near(pixel(45, 45), Rgb{255, 128, 128}, 1))
+            << (fullScreen ? "full screen: " : "window: ") << pixel(45, 45);
         expectMappingFitsWindow();
         if (!fullScreen) expectWholeMultiple();
     }
