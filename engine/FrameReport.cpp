@@ -32,9 +32,9 @@ double FrameReport::percentile(double share) const {
     uint64_t seen = 0;
     for (int bin = 0; bin < kBins; bin++) {
         seen += bins_[bin];
-        if (seen >= wanted) return (bin + 1) / 10.0; // the bin's upper edge
+        if (seen >= wanted) return bin / 10.0;
     }
-    return kBins / 10.0;
+    return (kBins - 1) / 10.0;
 }
 
 std::string FrameReport::text() const {

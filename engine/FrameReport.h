@@ -16,7 +16,8 @@ class FrameReport {
 
     uint64_t frames() const { return frames_; }
     double mean() const;
-    // The time that this share (0 to 1) of the frames took at most, to a tenth of a millisecond.
+    // The time that this share (0 to 1) of the frames took at most, rounded down to a tenth of a
+    // millisecond.
     double percentile(double share) const;
     uint64_t dropped() const { return dropped_; }
     // One line: frames, mean, 95th and 99th percentile, dropped frames.

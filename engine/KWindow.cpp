@@ -461,9 +461,8 @@ void KWindow::flipBackBuffer(bool waitWhileInactive) {
     showFrame();
     if (gState.report.started()) {
         auto shown = std::chrono::steady_clock::now();
-        if (gState.frameStart != std::chrono::steady_clock::time_point{})
-            gState.report.add(
-                std::chrono::duration<double, std::milli>(shown - gState.frameStart).count());
+        gState.report.add(
+            std::chrono::duration<double, std::milli>(shown - gState.frameStart).count());
     }
     processEvents();
     if (_maxFrameTime != 0) {
@@ -481,9 +480,11 @@ void KWindow::flipBackBuffer(bool waitWhileInactive) {
     if (gState.report.started()) gState.frameStart = std::chrono::steady_clock::now();
 }
 
+// The report's clock is the machine's own, not the platform's: a replay must read the recorded
+// clock readings in the order it recorded them.
 void KWindow::startFrameReport() {
     gState.report.start(_maxFrameTime);
-    gState.frameStart = {};
+    gState.frameStart = std::chrono::steady_clock::now();
 }
 
 std::string KWindow::frameReport() {

@@ -1,5 +1,5 @@
 // The window without a display: frame pacing on the scripted clock, the event pump, focus hold,
-// window sizing and the logical-screen mapping.
+// window sizing, the logical-screen mapping and the frame report.
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
 #include "engine/KWindow.h"
@@ -280,6 +280,18 @@ TEST_F(WindowTest, DrawingWithoutADisplayIsHarmless) {
     KWindow::flipBackBuffer(true);
     uint8_t pixel[4] = {};
     EXPECT_FALSE(KWindow::readScreen(pixel));
+}
+
+TEST_F(WindowTest, FrameReportCountsEveryFlipOnceStartedAndIsEmptyBefore) {
+    open();
+    KWindow::setMaxFrameRate(80);
+    flip();
+    EXPECT_EQ(KWindow::frameReport(), "");
+    KWindow::startFrameReport();
+    for (int i = 0; i < 25; i++) flip();
+    std::string text = KWindow::frameReport();
+    EXPECT_EQ(text.rfind("25 frames", 0), 0u) << text;
+    EXPECT_NE(text.find("longer than 12 ms"), std::string::npos) << text;
 }
 
 } // namespace
