@@ -37,7 +37,8 @@
     X(void, ShadeModel, (GLenum mode))                                                             \
     X(void, LineWidth, (GLfloat width))                                                            \
     X(void, BindTexture, (GLenum target, GLuint texture))                                          \
-    X(void, TexParameteri, (GLenum target, GLenum name, GLint value))
+    X(void, TexParameteri, (GLenum target, GLenum name, GLint value))                              \
+    X(void, TexEnvi, (GLenum target, GLenum name, GLint value))
 
 // Everything else (textures, read-backs, queries, framebuffers): sent at once, after whatever
 // drawing is held back.

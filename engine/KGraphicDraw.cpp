@@ -19,17 +19,51 @@ void disableTextureTargets() {
     if (KWindow::getRectangleTexCap()) gl::Disable(GL_TEXTURE_RECTANGLE_ARB);
 }
 
+// The blending and colour state as the driver has it, so that each quad sends only what changes:
+// every call the driver takes costs time on the game's own thread.
+struct DrawState {
+    bool blend = false;
+    GLenum source = GL_ONE, destination = GL_ZERO;
+    bool white = true; // the drawing colour is (1, 1, 1, 1)
+    GLint textureMode = GL_MODULATE;
+};
+
+DrawState gDraw;
+
 // Blending goes with an alpha test that drops fully transparent fragments: they would leave
 // the pixel as it was in both blend modes, and the rasteriser then skips reading and writing it.
 void blendOn(GLenum source, GLenum destination) {
-    gl::Enable(GL_BLEND);
-    gl::Enable(GL_ALPHA_TEST);
+    if (!gDraw.blend) {
+        gl::Enable(GL_BLEND);
+        gl::Enable(GL_ALPHA_TEST);
+        gDraw.blend = true;
+    }
+    if (source == gDraw.source && destination == gDraw.destination) return;
     gl::BlendFunc(source, destination);
+    gDraw.source = source;
+    gDraw.destination = destination;
 }
 
 void blendOff() {
+    if (!gDraw.blend) return;
     gl::Disable(GL_BLEND);
     gl::Disable(GL_ALPHA_TEST);
+    gDraw.blend = false;
+}
+
+void setDrawColour(float red, float green, float blue, float alpha) {
+    gl::Color4f(red, green, blue, alpha);
+    gDraw.white = red == 1 && green == 1 && blue == 1 && alpha == 1;
+}
+
+// An opaque quad under a white drawing colour takes its texels as they are: the same pixels as
+// multiplying them by white, at about two thirds of the software rasteriser's cost. Blended quads
+// keep multiplying: there the rasteriser's product differs from the texel in the last bit.
+void chooseTextureMode() {
+    GLint mode = gDraw.white && !gDraw.blend ? GL_REPLACE : GL_MODULATE;
+    if (mode == gDraw.textureMode) return;
+    gl::TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    gDraw.textureMode = mode;
 }
 
 bool gIdentityView = true; // the world view maps logical pixels to themselves
@@ -51,6 +85,7 @@ void KGraphic::setScreenSize(short width, short height, short depth) {
     screenWidth = width;
     screenHeight = height;
     screenDepth = depth;
+    gDraw = DrawState{}; // a new context starts from the driver's defaults
     setGraphicQuality(false);
     gl::Enable(GL_TEXTURE_2D);
     gl::ShadeModel(GL_FLAT);
@@ -93,7 +128,7 @@ void KGraphic::setAlphaMode(bool normal) {
 }
 
 void KGraphic::setColor(float red, float green, float blue, float alpha) {
-    gl::Color4f(red, green, blue, alpha);
+    setDrawColour(red, green, blue, alpha);
 }
 
 void KGraphic::setLineWidth(float width) {
@@ -127,6 +162,7 @@ KGraphic::Corners KGraphic::sourceCorners(float x1, float y1, float x2, float y2
 void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
                         bool flipY, bool turned) {
     zun_glBindTexture();
+    chooseTextureMode();
     bool wholePixels = x1 == std::trunc(x1) && y1 == std::trunc(y1) && x2 == std::trunc(x2) &&
                        y2 == std::trunc(y2);
     chooseFilter(_graphicQuality && (turned || !wholePixels || !gAlignedView));
@@ -168,13 +204,13 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
     if (textureId == 0 || zoom == 0 || blend <= 0) return;
     int top = screenHeight - destY;
     bool turned = angle != 0 || zoom != 1;
-    if (blend != 1) gl::Color4f(1, 1, 1, blend);
+    if (blend != 1) setDrawColour(1, 1, 1, blend);
     blendOn(blendSrc, blendDst);
     if (turned)
         emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY);
     else
         emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
-    gl::Color4f(1, 1, 1, 1);
+    setDrawColour(1, 1, 1, 1);
 }
 
 // The quad turned by `angle` degrees (counter-clockwise on screen) and scaled by `zoom` about its
@@ -182,6 +218,7 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
 void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top,
                               float angle, float zoom, bool flipX, bool flipY) {
     zun_glBindTexture();
+    chooseTextureMode();
     chooseFilter(_graphicQuality);
     float halfWidth = (x2 - x1) * 0.5f, halfHeight = (y2 - y1) * 0.5f;
     // The plain quad spans whole pixels from its top-left corner; keep its size truncated alike.
@@ -208,10 +245,10 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
     disableTextureTargets();
     if (alpha == 1.0f) {
         blendOff();
-        gl::Color3f(red, green, blue);
+        setDrawColour(red, green, blue, 1);
     } else {
         blendOn(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl::Color4f(red, green, blue, alpha);
+        setDrawColour(red, green, blue, alpha);
     }
     float height = screenHeight;
     int left = toShort(x1), right = toShort(x2);
@@ -225,19 +262,19 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
     if (alpha == 1.0f) noteOpaque(left, top, right, bottom);
     _oldBindedText = -1;
     blendOff();
-    gl::Color4f(1, 1, 1, 1);
+    setDrawColour(1, 1, 1, 1);
 }
 
 void KGraphic::drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue,
                         float alpha) {
     blendOn(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     disableTextureTargets();
-    gl::Color4f(red, green, blue, alpha);
+    setDrawColour(red, green, blue, alpha);
     float height = screenHeight;
     gl::Begin(GL_LINE_LOOP);
     gl::Vertex2f(x1, height - y1);
     gl::Vertex2f(x2, height - y2);
     gl::End();
     _oldBindedText = -1;
-    gl::Color4f(1, 1, 1, 1);
+    setDrawColour(1, 1, 1, 1);
 }

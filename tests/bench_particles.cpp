@@ -105,6 +105,7 @@ struct Busy {
         mainShip = new CShip();
         mainShip->resetShip(1);
         mainShip->setBackGround(0, 0);
+        mainShip->backgroundBrightness = 1; // faded in, as in play
         gDifficulty = gDifficultyReal = 100;
         difficulty[0] = 0; // nobody dives: all 1,024 aliens stay on the screen
         fillWave();

@@ -269,6 +269,45 @@ TEST_F(GraphicsTest, AlphaModesBlendNormallyOrAdd) {
     }
 }
 
+// The drawing state is sent only where it changes: each blit still looks as it would alone,
+// whatever came before it (white or tinted, blended or opaque).
+TEST_F(GraphicsTest, EachBlitLooksAsAloneWhateverCameBefore) {
+    KGraphic white, half;
+    ASSERT_TRUE(
+        white.loadPicture(plain("white.tga", 16, 16, {255, 255, 255, 255}).c_str(), true, false));
+    ASSERT_TRUE(half.loadPicture(plain("half.tga", 16, 16, {255, 0, 0, 128}).c_str(), true, false));
+    struct Step {
+        KGraphic* image;
+        bool blended;
+        float grey; // the drawing colour
+        Rgb expected;
+    };
+    const Step steps[] = {
+        {&white, false, 1, kWhite}, {&white, false, 0.5f, {128, 128, 128}},
+        {&white, false, 1, kWhite}, {&half, true, 1, {128, 0, 127}},
+        {&half, false, 1, kRed},    {&half, true, 0.5f, {64, 0, 127}},
+        {&white, true, 1, kWhite},  {&half, false, 0.5f, {128, 0, 0}},
+        {&white, false, 1, kWhite},
+    };
+    clearScreen(0, 0, 1);
+    short x = 0;
+    for (const Step& s : steps) {
+        KGraphic::setColor(s.grey, s.grey, s.grey, 1);
+        if (s.blended)
+            s.image->blitAlphaRect(0, 0, 16, 16, x, 0, false, false);
+        else
+            s.image->blitRect(0, 0, 16, 16, x, 0, false, false);
+        x += 20;
+    }
+    KGraphic::setColor(1, 1, 1, 1);
+    readScreen();
+    for (size_t i = 0; i < std::size(steps); i++) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        EXPECT_TRUE(near(pixel(int(i) * 20 + 8, 8), steps[i].expected, 1))
+            << pixel(int(i) * 20 + 8, 8);
+    }
+}
+
 TEST_F(GraphicsTest, GrabbedScreenIsAnUprightCopy) {
     for (bool rectangles : {true, false}) {
         KWindow::hasRectangleText = rectangles;

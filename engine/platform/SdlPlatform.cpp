@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ namespace platform {
 namespace {
 
 constexpr int kMaxSticks = 8;
+constexpr int kLargeBlockBytes = 128 * 1024; // glibc's own starting threshold
 
 struct Stick {
     int instanceId = -1;
@@ -57,6 +59,10 @@ struct SdlPlatform::State {
 };
 
 SdlPlatform::SdlPlatform() : state_(new State) {
+    // Large blocks (pictures being decoded, the driver's textures) come from the system and go
+    // back to it when freed. Left to itself, glibc raises this threshold after the first such
+    // block is freed and keeps the later ones in its heap: about 4 MB more held in play.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS);
 }
