@@ -1,5 +1,6 @@
 // The drawing library of the content tools: coverage, winding, strokes, files and the
 // vector drawing format.
+#include "Font.h"
 #include "ImageIO.h"
 #include "Parser.h"
 #include "Raster.h"
@@ -189,6 +190,19 @@ TEST(ArtDrawingFormat, RenderingIsDeterministic) {
     ASSERT_TRUE(renderText(text, b, error));
     EXPECT_EQ(a.toRgba8(), b.toRgba8());
     EXPECT_GT(totalAlpha(a), 10.0f);
+}
+
+// Text in drawings is UTF-8: a character beyond ASCII is one glyph, not one per byte, and bytes
+// that are not UTF-8 still each stand for a character.
+TEST(ArtFont, TextIsReadAsUtf8) {
+    artlib::Font font;
+    ASSERT_TRUE(font.load(std::string(VELUNOR_FONT_DIR) + "/DejaVuSans-Bold.ttf"));
+    const std::string dash = "\xE2\x80\x94";
+    EXPECT_NEAR(font.measure(dash, 100, 0), 100, 0.5) << "an em dash is one em wide";
+    EXPECT_NEAR(font.measure("P" + dash + "P", 100, 0), 2 * font.measure("P", 100, 0) + 100, 2);
+    EXPECT_NEAR(font.measure("\xE2\x80", 100, 0),
+                font.measure("\xE2", 100, 0) + font.measure("\x80", 100, 0), 0.5)
+        << "a cut sequence: its bytes one by one";
 }
 
 } // namespace

@@ -97,23 +97,58 @@ float Font::capHeight(float size) const {
     return y1 * scaleFor(size);
 }
 
+namespace {
+
+int sequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+// Drawings are UTF-8 text; a byte that does not open a whole sequence stands for itself.
+std::vector<int> codepoints(const std::string& text) {
+    std::vector<int> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = static_cast<size_t>(sequenceLength(lead));
+        int code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool whole = i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!whole) {
+            code = lead;
+            length = 1;
+        }
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
 float Font::measure(const std::string& text, float size, float spacing) const {
     Path scratch;
     float x = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        x += addGlyph(scratch, c, size, 0, 0) + spacing;
-        if (i + 1 < text.size()) x += kerning(c, static_cast<unsigned char>(text[i + 1]), size);
+    const std::vector<int> codes = codepoints(text);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        x += addGlyph(scratch, codes[i], size, 0, 0) + spacing;
+        if (i + 1 < codes.size()) x += kerning(codes[i], codes[i + 1], size);
     }
-    return text.empty() ? 0 : x - spacing;
+    return codes.empty() ? 0 : x - spacing;
 }
 
 void Font::addText(Path& path, const std::string& text, float size, float x, float baseline,
                    float spacing) const {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int c = static_cast<unsigned char>(text[i]);
-        x += addGlyph(path, c, size, x, baseline) + spacing;
-        if (i + 1 < text.size()) x += kerning(c, static_cast<unsigned char>(text[i + 1]), size);
+    const std::vector<int> codes = codepoints(text);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        x += addGlyph(path, codes[i], size, x, baseline) + spacing;
+        if (i + 1 < codes.size()) x += kerning(codes[i], codes[i + 1], size);
     }
 }
 

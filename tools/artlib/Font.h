@@ -30,7 +30,7 @@ class Font {
     float kerning(int a, int b, float size) const;
     // Height of the capital letters in pixels at `size`.
     float capHeight(float size) const;
-    // Width of a line of text at `size` with extra `spacing` pixels between letters.
+    // Width of a line of UTF-8 text at `size` with extra `spacing` pixels between letters.
     float measure(const std::string& text, float size, float spacing) const;
     // Appends a line of text starting at (x, baseline).
     void addText(Path& path, const std::string& text, float size, float x, float baseline,
