@@ -2,6 +2,7 @@
 // questions.
 #include "engine/KInput.h"
 
+#include "engine/KWindow.h"
 #include "engine/ScreenMapping.h"
 #include "engine/platform/Platform.h"
 
@@ -208,8 +209,13 @@ bool KInput::isPressed(EKeyboardLayout key) {
     return os.keyDown(kKeyCodes[index].code);
 }
 
+// Events are taken meanwhile, so that closing the window or an end signal ends the wait too.
 void KInput::waitForKeyRelease(EKeyboardLayout key) {
-    while (isPressed(key)) platform::current().idle(kReleasePollMicroseconds);
+    while (isPressed(key)) {
+        KWindow::processEvents();
+        if (KWindow::isQuit()) return;
+        platform::current().idle(kReleasePollMicroseconds);
+    }
 }
 
 bool KInput::joyEnable(char pad) {

@@ -130,7 +130,7 @@ class KInput {
 
     // The key is held now (pending events are taken into account first).
     static bool isPressed(EKeyboardLayout key);
-    // Returns once the key is up; draws nothing.
+    // Returns once the key is up, or the window is closing; draws nothing.
     static void waitForKeyRelease(EKeyboardLayout key);
 
     static bool joyEnable(char pad);

@@ -1,9 +1,14 @@
 // Keyboard, mouse, pointer visibility and the joystick questions of KInput, over the scripted
 // platform.
 #include "engine/KInput.h"
+#include "engine/KWindow.h"
 #include "engine/ScreenMapping.h"
+#include "engine/platform/Replay.h"
+#include "engine/platform/Signals.h"
 #include "support/TestPlatform.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -94,7 +99,36 @@ TEST_F(InputTest, WaitForKeyReleaseEndsWhenTheKeyGoesUp) {
     KInput::waitForKeyRelease(KEY_P);
     EXPECT_EQ(os->frameIndex(), 3);
     EXPECT_FALSE(os->keyDown(kKeyP));
-    EXPECT_EQ(pumps, 4) << "the loop looks at live state each time and stops at the release";
+    // Four looks at the key, and the events of the three frames it was held taken meanwhile.
+    EXPECT_EQ(pumps, 8) << "the loop looks at live state each time and stops at the release";
+}
+
+// A quit while the key is still held ends the wait: the window's close box, or an end signal,
+// which the platform hands on as a quit. (The signal in a child process: the request stays for
+// the rest of the process.)
+TEST_F(InputTest, WaitForKeyReleaseEndsOnAQuit) {
+    platform::InputFrame closing = keys({kKeyP});
+    closing.events.push_back(platform::Event{platform::EventKind::Quit});
+    os->setScript({keys({kKeyP}), keys({kKeyP}), closing, keys({kKeyP}), keys({kKeyP})});
+    KInput::waitForKeyRelease(KEY_P);
+    EXPECT_TRUE(KWindow::isQuit());
+    EXPECT_EQ(os->frameIndex(), 2) << "stopped at the frame of the quit, P still held";
+    KWindow::resetForTests();
+
+    auto waitThroughASignal = [] {
+        platform::Replay replay;
+        replay.frames.resize(1000);
+        for (platform::ReplayFrame& frame : replay.frames) frame.keys.set(kKeyP);
+        platform::ReplayPlatform player(replay);
+        platform::install(&player);
+        platform::catchEndSignals();
+        std::raise(SIGTERM);
+        KInput::waitForKeyRelease(KEY_P);
+        bool ok = KWindow::isQuit() && player.frameIndex() < 5;
+        platform::install(nullptr);
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(waitThroughASignal(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InputTest, PointerVisibilityFollowsTheCount) {
