@@ -344,6 +344,14 @@ void KSound::setGlobalVolumes(long music, long effects) {
     if (effects >= 0) masterEffectsVolume = std::min(effects, 100L);
 }
 
+void KSound::setMuted(bool muted) {
+    SoundOutput::setMuted(muted);
+}
+
+bool KSound::isMuted() {
+    return SoundOutput::muted();
+}
+
 bool KSound::channelGains(int& left, int& right) const {
     return channels[0] >= 0 && mixer_->gain(channels[0], left, right);
 }
@@ -351,6 +359,7 @@ bool KSound::channelGains(int& left, int& right) const {
 void KSound::resetForTests() {
     masterEffectsVolume = 100;
     masterMusicVolume = 100;
+    SoundOutput::setMuted(false);
     frameClock = 0;
     gMusicMasterSeen = -1;
 }

@@ -50,6 +50,9 @@ class KSound {
     long getPan() const { return pan; }
     // Values above 100 become 100; a negative value leaves that master volume unchanged.
     static void setGlobalVolumes(long music, long effects);
+    // Silences every sound, music and effects, until unmuted; the volumes stay as they are.
+    static void setMuted(bool muted);
+    static bool isMuted();
     static std::atomic<long> masterEffectsVolume;
     static std::atomic<long> masterMusicVolume;
 
@@ -68,7 +71,8 @@ class KSound {
     static int memoryClose(void* object);
     static long memoryTell(void* object);
 
-    // Forgets the master volumes, the frame clock and what the music callback saw (tests).
+    // Forgets the master volumes, the mute, the frame clock and what the music callback saw
+    // (tests).
     static void resetForTests();
 
   private:

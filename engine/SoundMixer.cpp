@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 SoundMixer::SoundMixer(int rate) : rate_(rate > 0 ? rate : SoundOutput::kWantedRate) {}
@@ -131,9 +132,11 @@ void SoundMixer::mix(int16_t* stereoOut, int frames) {
 
 void SoundMixer::deviceCallback(void* user, int16_t* stereoOut, int frames) {
     static_cast<SoundMixer*>(user)->mix(stereoOut, frames);
+    if (SoundOutput::muted()) std::fill(stereoOut, stereoOut + 2 * frames, 0);
 }
 
 namespace {
+std::atomic<bool> gOutputMuted{false}; // read on the audio thread
 int gOutputUsers = 0;
 SoundMixer* gOutputMixer = nullptr;
 bool gOutputOffline = false; // no device pulls the mixer
@@ -171,4 +174,12 @@ void SoundOutput::release() {
 
 SoundMixer* SoundOutput::mixer() {
     return gOutputMixer;
+}
+
+void SoundOutput::setMuted(bool muted) {
+    gOutputMuted = muted;
+}
+
+bool SoundOutput::muted() {
+    return gOutputMuted;
 }

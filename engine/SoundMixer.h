@@ -84,4 +84,8 @@ class SoundOutput {
     static SoundMixer* acquireOffline(int rate);
     static void release();
     static SoundMixer* mixer();
+    // Muted, the device hears silence while every voice plays on unheard, so that the music keeps
+    // its place and nothing else changes.
+    static void setMuted(bool muted);
+    static bool muted();
 };

@@ -21,9 +21,16 @@
 // Set by --frame-report.
 static bool reportFrames = false;
 
-void runGame(bool usePreferencesFile) {
+bool runGame(bool usePreferencesFile) {
     gameWindow = new KWindow();
-    gameWindow->createGameWindow(800, 600, 16, isWindowed, "Velunor");
+    if (!gameWindow->createGameWindow(800, 600, 16, isWindowed, "Velunor")) {
+        // Nothing to play in: no display, or none that gives an OpenGL context.
+        std::fprintf(stderr, "velunor: the game window could not be opened\n");
+        delete gameWindow;
+        gameWindow = nullptr;
+        return false;
+    }
+    KWindow::setEventHook(muteKeyEvent);
     KGraphic::setGraphicQuality(true);
     KWindow::setMaxFrameRate(80);
     if (reportFrames) KWindow::startFrameReport();
@@ -42,19 +49,22 @@ void runGame(bool usePreferencesFile) {
     delete text_score; // kept from the first menu to the end of the run
     text_score = nullptr;
     KInput::showPointer();
+    KWindow::setEventHook(nullptr);
     delete gameWindow;
     gameWindow = nullptr;
     if (reportFrames) std::fprintf(stderr, "velunor: %s\n", KWindow::frameReport().c_str());
+    return true;
 }
 
 static int recordRun(const char* path) {
     platform::RecordingPlatform recorder(platform::current());
     platform::install(&recorder);
     beginReplayRecording(recorder);
-    runGame(false);
+    bool ran = runGame(false);
     endReplay();
     recorder.finish();
     platform::install(nullptr);
+    if (!ran) return 1;
     if (!platform::saveReplay(path, recorder.replay())) {
         std::fprintf(stderr, "velunor: could not write the replay %s\n", path);
         return 1;
@@ -74,9 +84,10 @@ static int playRun(const char* path) {
     platform::ReplayPlatform player(replay, &platform::current());
     platform::install(&player);
     beginReplayCheck(player, replay.hashFrame);
-    runGame(false);
+    bool ran = runGame(false);
     endReplay();
     platform::install(nullptr);
+    if (!ran) return 1;
     bool same = replayCheckReached() && replayCheckHash() == replay.stateHash;
     std::printf("velunor: replay %s: state %016" PRIx64 " at frame %u, recorded %016" PRIx64
                 " (%s)\n",
@@ -116,6 +127,5 @@ int velunorMain(int argc, char** argv) {
         useStoredDlgPreferences();
     else if (!ShowWelcomeDialog())
         return 0;
-    runGame();
-    return 0;
+    return runGame() ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // The sound-effect registry: every effect loaded at start-up, freed at exit; the current music.
 #include "game/SoundRegistry.h"
 
+#include "engine/KInput.h"
 #include "engine/KMiscTools.h"
+#include "engine/platform/Platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -162,7 +164,23 @@ void playUnlessPlaying(KSound* sound) {
     if (sound && !sound->isPlaying()) sound->playSample();
 }
 
+// M is down: the keyboard's repeats while it is held do not toggle again.
+static bool gMuteKeyHeld = false;
+
+// The key's own events rather than its state, so a tap between two frames still counts, in every
+// screen and in the waits between them.
+void muteKeyEvent(const platform::Event& event) {
+    using platform::EventKind;
+    bool isM = event.key == kKeyCodes[KEY_M].code;
+    if ((event.kind == EventKind::KeyUp && isM) || event.kind == EventKind::FocusLost)
+        gMuteKeyHeld = false;
+    if (event.kind != EventKind::KeyDown || !isM || gMuteKeyHeld) return;
+    gMuteKeyHeld = true;
+    KSound::setMuted(!KSound::isMuted());
+}
+
 void resetSoundRegistryForTests() {
     freeSound();
     gLastMusicPath[0] = 0;
+    gMuteKeyHeld = false;
 }

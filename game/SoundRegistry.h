@@ -3,6 +3,10 @@
 
 #include "engine/KSound.h"
 
+namespace platform {
+struct Event;
+}
+
 extern KSound* snd_shot;
 extern KSound* snd_frogExplo;
 extern KSound* snd_alienSimpleHit;
@@ -59,5 +63,9 @@ const char* lastMusicPath();
 void play(KSound* sound);
 bool playing(KSound* sound);
 void playUnlessPlaying(KSound* sound);
+// The window's event hook of a run: each press of M mutes or unmutes every sound for the rest of
+// the run; the stored volumes stay as they are.
+void muteKeyEvent(const platform::Event& event);
+
 // freeSound and forget the last music path (tests).
 void resetSoundRegistryForTests();
