@@ -6,9 +6,9 @@
 #include "engine/KMiscTools.h"
 #include "engine/KWindow.h"
 #include "game/Game.h"
+#include "game/HeldPress.h"
 #include "game/Preferences.h"
 #include "game/SoundRegistry.h"
-#include "game/TitleMenu.h"
 #include "ship/CShip.h"
 
 namespace {
@@ -62,22 +62,14 @@ void showEnd() {
     KGraphic* picture = loadStylePicture();
     KGraphic* text = loadImage("data\\gfx\\congratext.tga");
 
-    // Fire still held from the last level must be let go first; black frames meanwhile, so the
-    // window stays alive and replays move on.
-    KGraphic::setClearColor(0, 0, 0, 1);
-    while (!KWindow::isQuit() && fireDown()) {
-        KGraphic::setWorldView(0, 0, 0, 1, true);
-        KWindow::flipBackBuffer(true);
-    }
+    // Fire still held from the last level is let go before it may end the ending; the press that
+    // ends it is left to the title menu, which ignores it until it is released.
+    HeldPress fire;
+    fire.arm(fireDown());
     do {
         drawEnding(picture, text);
         KWindow::flipBackBuffer(true);
-    } while (!fireDown() && !KWindow::isQuit());
-    // The press that ends the ending would otherwise also choose in the title menu.
-    while (!KWindow::isQuit() && anyButtonPressed()) {
-        drawEnding(picture, text);
-        KWindow::flipBackBuffer(true);
-    }
+    } while (!fire.fresh(fireDown()) && !KWindow::isQuit());
 
     delete snd_music;
     snd_music = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/KText.h"
 #include "engine/KWindow.h"
 #include "game/Game.h"
+#include "game/HeldPress.h"
 #include "game/Levels.h"
 #include "game/Preferences.h"
 #include "game/SoundRegistry.h"
@@ -30,8 +31,11 @@ void showFrozen(KGraphic* frozen) {
 
 // The game-over picture fades in while shrinking to its size and the music fades out; then the
 // countdown runs from 9, 200 frames a number. True when a button asks to continue, false at the
-// end of the countdown, on Escape or when the window closes.
+// end of the countdown, on Escape or when the window closes. Fire still held from play neither
+// continues nor holds the screen back: it counts once it has been let go and pressed again.
 bool countdownToGameOver(CShip& ship, KGraphic* frozen, KGraphic* picture) {
+    HeldPress fire;
+    fire.arm(ship.anyButtonPressed());
     int frame = 0;
     int count = 9;
     float blend = 0;
@@ -55,7 +59,7 @@ bool countdownToGameOver(CShip& ship, KGraphic* frozen, KGraphic* picture) {
             KGraphic::setColor(1, 1, 1, 1);
         }
         if (KInput::isPressed(KEY_ESCAPE)) return false;
-        if (ship.anyButtonPressed()) return true;
+        if (fire.fresh(ship.anyButtonPressed())) return true;
         KWindow::flipBackBuffer(true);
     }
     return false;
@@ -74,12 +78,6 @@ bool CShip::showGameOver() {
     for (KSound* loop : {snd_shield, snd_truxton, snd_beaming, snd_pump})
         if (loop) loop->setVolume(0);
 
-    // A fire button still held from play must be let go first, or it would continue at once. The
-    // frozen frame stays on screen meanwhile, paced like every other frame.
-    while (!KWindow::isQuit() && anyButtonPressed()) {
-        showFrozen(frozen);
-        KWindow::flipBackBuffer(true);
-    }
     if (snd_gameover) snd_gameover->playSample();
     bool continued = countdownToGameOver(*this, frozen, picture);
     delete frozen;

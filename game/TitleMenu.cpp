@@ -8,6 +8,7 @@
 #include "engine/KWindow.h"
 #include "game/Fonts.h"
 #include "game/Game.h"
+#include "game/HeldPress.h"
 #include "game/Options.h"
 #include "game/Preferences.h"
 #include "game/SoundRegistry.h"
@@ -44,16 +45,6 @@ bool padButton() {
     return isGamePad && (KInput::joyButtonN(0, 0) || KInput::joyButtonN(0, 1));
 }
 
-// Black frames until every button is up, so that the button that confirmed one screen does not
-// confirm the next. Frames (rather than a bare event loop) keep the window alive meanwhile.
-void waitForButtonsUp() {
-    KGraphic::setClearColor(0, 0, 0, 1);
-    while (anyButtonPressed() && !KWindow::isQuit()) {
-        KGraphic::setWorldView(0, 0, 0, 1, true);
-        KWindow::flipBackBuffer(true);
-    }
-}
-
 // --- Title menu ---
 
 struct MenuImages {
@@ -70,6 +61,7 @@ struct MenuState {
     bool upHeld = false;
     int lastX = -1;
     int lastY = -1;
+    HeldPress select; // a press carried over from the screen before (the ending, options)
 };
 
 MenuImages loadMenuImages() {
@@ -131,8 +123,10 @@ void drawItems(const MenuImages& images) {
 }
 
 // Select keys, pad buttons, or a click in the box around the three items (the pointer's y is
-// taken 20 pixels higher in every test of the menu).
-bool menuSelectPressed() {
+// taken 20 pixels higher in every test of the menu); nothing while a press held from the screen
+// before is still down.
+bool menuSelectPressed(HeldPress& held) {
+    if (!held.fresh(anyButtonPressed())) return false;
     bool keys = KInput::isPressed(KEY_SPACE) || KInput::isPressed(KEY_RETURN) ||
                 KInput::isPressed(KEY_Z) || KInput::isPressed(KEY_CONTROL) || padButton();
     int x = KInput::getMouseX(), y = KInput::getMouseY() - 20;
@@ -144,6 +138,7 @@ void onSelect(MenuState& state) {
     if (gCurrentMenu == 2) {
         doOptions();
         state.blend = 0; // the logo zooms in again
+        state.select.arm(anyButtonPressed());
         return;
     }
     state.leaving = true;
@@ -185,7 +180,7 @@ bool menuFrame(MenuState& state, const MenuImages& images) {
     moveSelection(state);
     drawLogo(images.logo, state.blend);
     if (!state.leaving && state.blend == 1) drawItems(images);
-    if (menuSelectPressed()) onSelect(state);
+    if (menuSelectPressed(state.select)) onSelect(state);
     displayMouse();
     hoverItems(state);
     KWindow::flipBackBuffer(false); // the menu keeps running behind other windows
@@ -205,6 +200,7 @@ struct StyleState {
     bool leftHeld = false;
     bool rightHeld = false;
     int lastX = 0;
+    HeldPress select; // the press that chose play
 };
 
 void deleteStyleImages(StyleImages& images) {
@@ -326,6 +322,7 @@ void displayMenu() {
     fadeScreen(0, 0.04f);
 
     MenuState state;
+    state.select.arm(anyButtonPressed());
     while (!KWindow::isQuit() && menuFrame(state, images)) {}
 
     KGraphic::setColor(1, 1, 1, 1);
@@ -343,7 +340,7 @@ bool chooseGameStyle() {
                        loadImage("data\\gfx\\ways.bmp", false),
                        loadImage("data\\gfx\\waysblack.bmp", false)};
     state.lastX = KInput::getMouseX();
-    waitForButtonsUp();
+    state.select.arm(anyButtonPressed());
 
     while (!KWindow::isQuit()) {
         if (KInput::isPressed(KEY_ESCAPE)) {
@@ -351,7 +348,7 @@ bool chooseGameStyle() {
             return true;
         }
         styleFromPointer(state);
-        bool select = anyButtonPressed();
+        bool select = state.select.fresh(anyButtonPressed());
         styleFromKeys(state);
         if (select) break;
         drawStyleFrame(state, images);
@@ -359,8 +356,8 @@ bool chooseGameStyle() {
         KWindow::flipBackBuffer(true);
     }
 
+    // A press still held here reaches the game, which ignores it until it is let go.
     closeStyleScreen(images.waysDark);
     deleteStyleImages(images);
-    waitForButtonsUp();
     return false;
 }

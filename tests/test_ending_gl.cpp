@@ -1,5 +1,6 @@
 // The ending as the player sees it: the last frame fading to black, the chosen style's picture
-// with the congratulations text, held fire not skipping it, and a closing window ending it.
+// with the congratulations text, held fire neither skipping it nor holding it back, and a closing
+// window ending it.
 #include "aliens/AlienWave.h"
 #include "engine/KGraphic.h"
 #include "engine/KWindow.h"
@@ -93,20 +94,24 @@ TEST_F(Ending, LastFrameFadesOutThenTheStylePictureAndTextShowUntilAPress) {
                  if (c.style == 1) saveScreenshot("ending.png");
              }},
         };
-        EXPECT_EQ(run(c.style, script, checks), press + 4) << "ends once the button is let go";
+        EXPECT_EQ(run(c.style, script, checks), press) << "ends on the press; the menu ignores it";
     }
 }
 
-TEST_F(Ending, HeldFireDoesNotSkipTheEnding) {
+// Fire held through the end of the last level: the picture shows as soon as the fade is over,
+// and only a new press ends the ending.
+TEST_F(Ending, HeldFireDoesNotSkipNorHoldBackTheEnding) {
     std::vector<InputFrame> script = frames(kFadeFrames + 30, {testing_support::kKeySpace});
     append(script, frames(10));
     int press = static_cast<int>(script.size());
     append(script, frames(1, {testing_support::kKeySpace}));
     append(script, frames(10));
-    std::map<int, std::function<void()>> checks = {
-        {press - 2,
-         [&] { EXPECT_TRUE(near(pixel(400, 300), kStyleColours[1], 3)) << pixel(400, 300); }}};
-    EXPECT_EQ(run(2, script, checks), press + 1);
+    auto showsTiger = [&] {
+        EXPECT_TRUE(near(pixel(400, 300), kStyleColours[1], 3)) << pixel(400, 300);
+    };
+    std::map<int, std::function<void()>> checks = {{kFadeFrames + 2, showsTiger},
+                                                   {press - 2, showsTiger}};
+    EXPECT_EQ(run(2, script, checks), press);
 }
 
 // A one-level game from the menu: the level's title leaves, the game is finished, the ending

@@ -1,5 +1,5 @@
-// The energy bar's rules and the game-over screen: the low-energy alert, the ship's death, the
-// wait for released buttons, the countdown and its ways out, and the high-score table.
+// The energy bar's rules and the game-over screen: the low-energy alert, the ship's death, fire
+// held from play, the countdown and its ways out, and the high-score table.
 #include "aliens/AlienLife.h"
 #include "aliens/Kamikaze.h"
 #include "aliens/WaveScheduler.h"
@@ -143,6 +143,8 @@ TEST_F(EnergyBarTest, GameOverScreenEndsByButtonEscapeCountdownOrClosing) {
         // frame; from there each of 9 .. 1 shows for 200 frames and "0" once.
         {"Return alone", frames(2000, {testing_support::kKeyReturn}), true, 1819},
         {"the window closes", frames(100), true, 100},
+        // Fire held from play through the whole countdown neither continues nor holds it back.
+        {"fire held throughout", frames(2000, {testing_support::kKeySpace}), true, 1819},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +190,34 @@ TEST_F(EnergyBarTest, GameOverSilencesLoopsFadesTheMusicAndKeepsTheRazor) {
     EXPECT_GT(music[17], 0);
     EXPECT_EQ(music[19], 0);
     for (size_t i = 1; i < music.size(); i++) EXPECT_LE(music[i], music[i - 1]);
+}
+
+// Fire held from play: the screen starts at once (its sound, the music fading from the first
+// frame) instead of holding the frozen frame until the button is let go; a new press continues.
+TEST_F(EnergyBarTest, HeldFireShowsTheGameOverScreenAtOnce) {
+    snd_music = new KSound();
+    snd_music->setVolume(100);
+    snd_gameover = sampleOf(3000);
+    std::vector<InputFrame> script = frames(100, {testing_support::kKeySpace});
+    append(script, frames(3));
+    append(script, frames(1, {testing_support::kKeySpace}));
+    os->setScript(script);
+    std::vector<long> music;
+    bool soundingFirst = false;
+    int lastSwap = 0;
+    os->onPump = [&] {
+        if (os->swapCount == lastSwap) return;
+        lastSwap = os->swapCount;
+        if (music.empty()) soundingFirst = snd_gameover->isPlaying();
+        music.push_back(snd_music->getVolume());
+    };
+    EXPECT_FALSE(mainShip->showGameOver()) << "continued by the new press";
+    os->onPump = nullptr;
+    EXPECT_EQ(os->swapCount, 103);
+    EXPECT_TRUE(soundingFirst);
+    ASSERT_GE(music.size(), 30u);
+    EXPECT_EQ(music[0], 95);
+    EXPECT_EQ(music[25], 0);
 }
 
 TEST_F(EnergyBarTest, OnlyABetterScoreEntersTheTable) {

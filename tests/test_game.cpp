@@ -343,10 +343,14 @@ TEST_F(GameRun, MissingLevelListReturnsToTheMenuWithoutAScore) {
                   (dir.path() + "/game").c_str());
     os->setScript(scriptIntoAGame());
     int gameFrames = 0;
-    os->onPump = [&] { gameFrames += mainShip != nullptr; };
+    int lastSwap = 0;
+    os->onPump = [&] {
+        if (mainShip && os->swapCount != lastSwap) gameFrames++;
+        lastSwap = os->swapCount;
+    };
     runGame();
     os->onPump = nullptr;
-    EXPECT_EQ(gameFrames, 0);
+    EXPECT_EQ(gameFrames, 0) << "no frame was shown with a ship";
     ASSERT_EQ(os->messageBoxes.size(), 1u);
     EXPECT_NE(os->messageBoxes[0].first.find(dir.path() + "/game/data/levels/scene1/"),
               std::string::npos);

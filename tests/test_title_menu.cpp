@@ -254,13 +254,42 @@ TEST_F(MenuTest, StyleScreenWaitsForTheMenuButtonAndBacksOutWithEscape) {
     EXPECT_EQ(os->frameIndex(), 10);
     EXPECT_FALSE(KWindow::isQuit());
 
-    // A confirmed choice fades out (10 frames), shows two black frames and waits for release.
+    // A confirmed choice fades out (10 frames) and shows two black frames; a button still held
+    // then is the game's to ignore, not a reason to wait here.
     clean();
     script = frames(10, {}, 50, 50);
     append(script, frames(30, {kKeyZ}, 50, 50));
     append(script, frames(50, {}, 50, 50));
     EXPECT_FALSE(runStyleScreen(script));
-    EXPECT_EQ(os->frameIndex(), 40) << "returned on the first frame with Z up";
+    EXPECT_EQ(os->frameIndex(), 10 + 12) << "returned while Z is still held";
+}
+
+// The screens after a press still held from the one before show at once, take other input, and
+// ignore that press until it is let go.
+TEST_F(MenuTest, HeldPressIsIgnoredWhileTheNextScreenShows) {
+    // The style screen: Return held from the menu while Right moves to tiger; the held Return
+    // does not choose, a new press does.
+    std::vector<InputFrame> script = frames(5, {kKeyReturn}, 50, 50);
+    append(script, frames(2, {kKeyReturn, kKeyRight}, 50, 50));
+    append(script, frames(20, {kKeyReturn}, 50, 50));
+    append(script, frames(3, {}, 50, 50));
+    int chosenAt = static_cast<int>(script.size());
+    append(script, frames(1, {kKeySpace}, 50, 50));
+    append(script, frames(30, {}, 50, 50));
+    EXPECT_FALSE(runStyleScreen(script));
+    EXPECT_EQ(preferences.gameStyle, 2) << "Right counted while Return was held";
+    EXPECT_EQ(os->frameIndex(), chosenAt + 12) << "chosen by the new press, then the fade";
+
+    // The title menu: Space held as it opens (from the ending or the options) does not choose.
+    clean();
+    script = frames(kSettled + 30, {kKeySpace});
+    append(script, frames(10));
+    EXPECT_FALSE(runMenu(script)) << "still in the menu when the script ran out";
+    clean();
+    append(script, frames(1, {kKeySpace}));
+    append(script, frames(60));
+    EXPECT_TRUE(runMenu(script)) << "a new press chooses";
+    EXPECT_EQ(gCurrentMenu, 1);
 }
 
 // Whatever screen is showing when the window closes, the run unwinds and saves the preferences.
@@ -279,7 +308,7 @@ TEST_F(MenuTest, ClosingTheWindowEndsEveryScreen) {
         {"fade-in", frames(5)},
         {"menu", frames(kSettled + 20)},
         {"menu fade-out", menuThen(frames(5))},
-        {"style screen waiting for release", menuThen(frames(100, {kKeyReturn}))},
+        {"style screen with the menu's Return held", menuThen(frames(100, {kKeyReturn}))},
         {"style screen", menuThen(frames(60))},
     };
     for (const Case& c : cases) {
