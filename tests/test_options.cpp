@@ -1,6 +1,8 @@
-// The options screen on scripted input: each control set by the mouse within its range, the
-// zoom and the held button taking no clicks, values out of range corrected by the screen, leaving
-// by back only, the way back through the menu, and the settings saved when the run ends.
+// The options screen on scripted input: each control set by the mouse, by the keys alone and by the
+// pad, the zoom and the button held from the menu taking no clicks, values out of range corrected
+// by the screen, the ways out, the way back through the menu, and the settings saved when the run
+// ends.
+#include "engine/KInput.h"
 #include "engine/KSound.h"
 #include "engine/KWindow.h"
 #include "game/Entry.h"
@@ -135,19 +137,23 @@ TEST_F(OptionsTest, ScreenCorrectsStoredValuesItCannotShow) {
     }
 }
 
-// The button still held from the menu, and clicks while the picture zooms in, do nothing.
+// The button still held from the menu, and clicks while the picture zooms in, do nothing; the
+// screen shows meanwhile, and a click once everything is let go counts.
 TEST_F(OptionsTest, HeldButtonAndClicksDuringTheZoomDoNotCount) {
     struct Case {
         const char* name;
         std::vector<InputFrame> script;
         int difficulty;
     };
+    const std::vector<InputFrame> spaceHeld = frames(kZoomFrames + 5, 0, 0, false, {kKeySpace});
+    const std::vector<InputFrame> clickWhileHeld =
+        frames(1, 360, 380, true, {kKeySpace}) + frames(1, 360, 380, false, {kKeySpace});
     const Case cases[] = {
         {"held from the menu", frames(30, 360, 380, true) + frames(kZoomFrames + 5, 360, 380), 2},
-        {"Space held, then a click during the zoom",
-         frames(20, 0, 0, false, {kKeySpace}) + frames(kZoomFrames - 2) + click(360, 380) +
-             frames(5),
+        {"Space held from the menu, a click while it is still held", spaceHeld + clickWhileHeld,
          2},
+        {"Space held from the menu, then let go: a click counts",
+         spaceHeld + frames(1) + click(360, 380), 1},
         {"a click on the last zoom frame", frames(kZoomFrames - 1) + click(360, 380), 2},
         {"the first settled frame", frames(kZoomFrames) + click(360, 380), 1},
     };
@@ -158,26 +164,121 @@ TEST_F(OptionsTest, HeldButtonAndClicksDuringTheZoomDoNotCount) {
     }
 }
 
-// Only back leaves, and it waits for the button to be let go so that the menu does not take the
-// click; Escape and the menu's select keys do nothing here.
-TEST_F(OptionsTest, OnlyBackLeavesAndTheClickIsReleasedFirst) {
-    std::vector<InputFrame> keys = frames(kZoomFrames);
-    for (int key : {kKeyEscape, kKeyReturn, kKeySpace})
-        keys = keys + frames(3, 100, 100, false, {key}) + frames(3, 100, 100);
-    EXPECT_FALSE(runOptions(keys + frames(20, 100, 100)));
-    EXPECT_TRUE(KWindow::isQuit()) << "still open when the script ran out";
-
-    clean();
-    std::vector<InputFrame> back = frames(kZoomFrames) + frames(20, 700, 550, true);
-    int released = static_cast<int>(back.size());
-    EXPECT_TRUE(runOptions(back + frames(30, 700, 550)));
-    EXPECT_EQ(os->frameIndex(), released) << "returned on the first frame with the button up";
-
-    // The bounds of back are exclusive.
-    for (int x : {674, 660}) {
+// Back, Escape and the pad's back button leave at once: the menu, not this screen, waits for the
+// button to be let go. Return and fire on another control do not leave, nor does a key held from
+// the menu until it is pressed again.
+TEST_F(OptionsTest, BackEscapeAndThePadsBackButtonLeaveAtOnce) {
+    os->addJoystick(gameController(7));
+    struct Case {
+        const char* name;
+        std::vector<InputFrame> script;
+        int leftAt; // -1: still open when the script ran out
+    };
+    InputFrame padBack = inputFrame({}, 0, 0);
+    padBack.events.push_back(platform::Event{platform::EventKind::PadButton, 0, 0, 7, 4, 1});
+    const Case cases[] = {
+        {"back clicked and held", frames(kZoomFrames) + frames(20, 700, 550, true), kZoomFrames},
+        {"Escape", frames(kZoomFrames + 3) + frames(20, 0, 0, false, {kKeyEscape}),
+         kZoomFrames + 3},
+        {"the pad's back button", frames(kZoomFrames + 3) + std::vector<InputFrame>{padBack},
+         kZoomFrames + 3},
+        {"Return and Space on the music",
+         frames(kZoomFrames) + frames(3, 0, 0, false, {kKeyReturn}) + frames(3) +
+             frames(3, 0, 0, false, {kKeySpace}) + frames(20),
+         -1},
+        {"Escape held from the menu", frames(30, 0, 0, false, {kKeyEscape}) + frames(10), -1},
+        {"back's left edge is outside", frames(kZoomFrames) + click(674, 550) + frames(10), -1},
+        {"left of back", frames(kZoomFrames) + click(660, 550) + frames(10), -1},
+    };
+    for (const Case& c : cases) {
         clean();
-        EXPECT_FALSE(runOptions(frames(kZoomFrames) + click(x, 550) + frames(10))) << "x " << x;
+        isGamePad = true;
+        KInput::initInput(nullptr);
+        KInput::joyEnable(0);
+        bool left = runOptions(c.script);
+        EXPECT_EQ(left, c.leftAt >= 0) << c.name;
+        if (left) {
+            EXPECT_EQ(os->frameIndex(), c.leftAt) << c.name;
+        }
     }
+}
+
+// From the defaults (music 100, effects 80, difficulty 2, scene 1), with the focus on the music:
+// up and down move it (round), left and right step a slider by 5 or a choice to its neighbour,
+// Return takes the next choice or leaves from back, and Escape leaves.
+TEST_F(OptionsTest, KeysAloneChangeEachSettingAndLeave) {
+    auto press = [](int key) { return frames(1, 0, 0, false, {key}) + frames(1); };
+    auto presses = [&](std::initializer_list<int> keys) {
+        std::vector<InputFrame> script;
+        for (int key : keys) script = script + press(key);
+        return script;
+    };
+    struct Case {
+        const char* name;
+        std::vector<InputFrame> keys;
+        int music, effects, difficulty, scene;
+    };
+    const Case cases[] = {
+        {"music down", presses({kKeyLeft}), 95, 80, 2, 1},
+        {"music up stops at 100", presses({kKeyRight, kKeyRight}), 100, 80, 2, 1},
+        {"effects down twice", presses({kKeyDown, kKeyLeft, kKeyLeft}), 100, 70, 2, 1},
+        {"effects held: a step, then one every 4 frames after 24",
+         press(kKeyDown) + frames(37, 0, 0, false, {kKeyLeft}), 100, 55, 2, 1},
+        {"difficulty easier", presses({kKeyDown, kKeyDown, kKeyLeft}), 100, 80, 1, 1},
+        {"difficulty harder stops at 3", presses({kKeyDown, kKeyDown, kKeyRight, kKeyRight}), 100,
+         80, 3, 1},
+        {"Return takes the next difficulty, round",
+         presses({kKeyDown, kKeyDown, kKeyReturn, kKeyReturn}), 100, 80, 1, 1},
+        {"scene two, up past back", presses({kKeyUp, kKeyUp, kKeyRight}), 100, 80, 2, 2},
+        {"Return on the scene takes the other", presses({kKeyDown, kKeyDown, kKeyDown, kKeyReturn}),
+         100, 80, 2, 2},
+        {"scene back to one", presses({kKeyDown, kKeyDown, kKeyDown, kKeyRight, kKeyLeft}), 100, 80,
+         2, 1},
+        {"Return on a slider changes nothing", presses({kKeyReturn, kKeyDown, kKeyReturn}), 100,
+         80, 2, 1},
+    };
+    for (const Case& c : cases) {
+        clean();
+        EXPECT_TRUE(runOptions(frames(kZoomFrames) + c.keys + press(kKeyEscape) + frames(20)))
+            << c.name;
+        EXPECT_EQ(preferences.musicVolume, c.music) << c.name;
+        EXPECT_EQ(preferences.effectsVolume, c.effects) << c.name;
+        EXPECT_EQ(preferences.difficultyLevel, c.difficulty) << c.name;
+        EXPECT_EQ(preferences.scene, c.scene) << c.name;
+        if (c.music != 100 || c.effects != 80) {
+            EXPECT_EQ(KSound::masterMusicVolume, c.music) << c.name;
+            EXPECT_EQ(KSound::masterEffectsVolume, c.effects) << c.name;
+        }
+    }
+
+    // Up from the music wraps to back, where Return leaves.
+    clean();
+    std::vector<InputFrame> toBack = frames(kZoomFrames) + presses({kKeyUp});
+    int returnAt = static_cast<int>(toBack.size());
+    EXPECT_TRUE(runOptions(toBack + frames(5, 0, 0, false, {kKeyReturn}) + frames(20)));
+    EXPECT_EQ(os->frameIndex(), returnAt);
+}
+
+// The pad alone: the D-pad moves the focus and steps the effects, button 0 takes the next
+// difficulty, and Back leaves.
+TEST_F(OptionsTest, ThePadMovesTheFocusChangesAndLeaves) {
+    os->addJoystick(gameController(7));
+    isGamePad = true;
+    KInput::initInput(nullptr);
+    KInput::joyEnable(0);
+    const int a = 0, back = 4, down = 12, left = 13;
+    std::vector<InputFrame> script = frames(kZoomFrames);
+    for (int button : {down, left, down, a, back}) {
+        for (int value : {1, 0}) {
+            InputFrame frame = inputFrame({}, 0, 0);
+            frame.events.push_back(
+                platform::Event{platform::EventKind::PadButton, 0, 0, 7, button, value});
+            script.push_back(frame);
+        }
+    }
+    EXPECT_TRUE(runOptions(script + frames(20)));
+    EXPECT_EQ(preferences.effectsVolume, 75);
+    EXPECT_EQ(preferences.difficultyLevel, 3);
 }
 
 TEST_F(OptionsTest, ClosingTheWindowEndsEveryPhase) {
@@ -186,10 +287,9 @@ TEST_F(OptionsTest, ClosingTheWindowEndsEveryPhase) {
         std::vector<InputFrame> script;
     };
     const Case cases[] = {
-        {"waiting for the menu's button", frames(50, 0, 0, true)},
+        {"the menu's button still held", frames(50, 0, 0, true)},
         {"zooming in", frames(5)},
         {"settled", frames(kZoomFrames + 20)},
-        {"waiting after back", frames(kZoomFrames) + frames(50, 700, 550, true)},
     };
     for (const Case& c : cases) {
         clean();
@@ -216,6 +316,29 @@ TEST_F(OptionsTest, MenuOpensOptionsReturnsAndTheRunSavesTheSettings) {
     EXPECT_EQ(preferences.scene, 2);
     EXPECT_EQ(preferences.musicVolume, 50);
     EXPECT_EQ(preferences.effectsVolume, 0);
+}
+
+// The same by keys alone, leaving by Return on back and holding it: the menu that comes back does
+// not take the held Return (which would open the options again), and quit is chosen by keys.
+TEST_F(OptionsTest, KeysAloneFromTheMenuAndBack) {
+    auto press = [](int key) { return frames(1, 0, 0, false, {key}) + frames(1); };
+    std::vector<InputFrame> script = frames(kMenuSettled) + press(kKeyDown) + press(kKeyReturn) +
+                                     frames(kZoomFrames) + press(kKeyLeft) + press(kKeyDown) +
+                                     press(kKeyDown) + press(kKeyRight) + press(kKeyDown) +
+                                     press(kKeyReturn) + press(kKeyDown);
+    script = script + frames(30, 0, 0, false, {kKeyReturn}) + frames(5) + press(kKeyDown) +
+             press(kKeyReturn);
+    int chosen = static_cast<int>(script.size());
+    os->setScript(script + frames(60));
+    runGame();
+    EXPECT_EQ(gCurrentMenu, 3) << "quit chosen, not the options opened again";
+    EXPECT_LT(os->frameIndex(), chosen + 60);
+    preferences = defaultPreferences();
+    loadPrefs();
+    EXPECT_EQ(preferences.musicVolume, 95);
+    EXPECT_EQ(preferences.effectsVolume, 80);
+    EXPECT_EQ(preferences.difficultyLevel, 3);
+    EXPECT_EQ(preferences.scene, 2);
 }
 
 } // namespace
