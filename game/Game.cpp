@@ -107,12 +107,18 @@ void doGame(short gameStyle) {
     cparticles = nullptr;
 }
 
-// Shows the frozen frame, "Paused" blinking (hidden 50 frames, shown 51), for one frame.
-static void drawPauseFrame(KGraphic* frozen, int& blink) {
+// The frozen frame dimmed, and the notice blinking over it (hidden 50 frames, shown 51), for one
+// frame.
+static void drawPauseFrame(KGraphic* frozen, KGraphic* notice, int& blink) {
     KGraphic::setDefaultWorldView();
     frozen->blitRect(0, 0, 800, 600, 0, 0, false, false);
+    KGraphic::drawRect(0, 0, 800, 600, 0, 0, 0, 0.5f);
     blink++;
-    if (blink > 50 && text_score) text_score->drawStringCentered("Paused", 0, 800, 20, 0);
+    if (blink > 50) {
+        float w = notice->getWidth(), h = notice->getHeight();
+        notice->blitAlphaRect(0, 0, w, h, static_cast<short>((800 - w) / 2),
+                              static_cast<short>((600 - h) / 2), false, false);
+    }
     if (blink > 100) blink = 0;
 }
 
@@ -122,19 +128,22 @@ static void drawPauseFrame(KGraphic* frozen, int& blink) {
 void thepause() {
     KGraphic* frozen = new KGraphic();
     frozen->grabBackBuffer();
+    KGraphic* notice = new KGraphic();
+    notice->loadPicture(KMiscTools::makeFilePath("data\\gfx\\paused.tga"), true, true);
     int blink = 0;
     bool released = false;
     while (!KWindow::isQuit()) {
-        drawPauseFrame(frozen, blink);
+        drawPauseFrame(frozen, notice, blink);
         bool held = KInput::isPressed(KEY_P);
         if (!held) released = true;
         if (held && released) break;
         KWindow::flipBackBuffer(true);
     }
     while (!KWindow::isQuit() && KInput::isPressed(KEY_P)) {
-        drawPauseFrame(frozen, blink);
+        drawPauseFrame(frozen, notice, blink);
         KWindow::flipBackBuffer(true);
     }
+    delete notice;
     delete frozen;
 }
 

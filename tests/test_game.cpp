@@ -172,32 +172,32 @@ TEST_F(GameLoop, PauseFreezesTheGameAndASecondPressResumesExactly) {
         << "the pause kept drawing frames while it waited";
 }
 
-// The pause shows the last game frame, frozen, and "Paused" blinks near the top: hidden for 50
-// frames, then shown.
-TEST_F(GameLoop, PauseShowsTheFrozenFrameWithBlinkingWord) {
+// The pause shows the last game frame frozen and dimmed to half, and the notice "Paused — press
+// P" blinks over its middle: hidden for 50 frames, then shown.
+TEST_F(GameLoop, PauseShowsTheFrozenFrameDimmedWithABlinkingNotice) {
     std::vector<InputFrame> script = idle(30);
     script.push_back(inputFrame({testing_support::kKeyP}, 400, 300));
     append(script, idle(80));
     os->setScript(script);
     std::vector<uint8_t> lastGameFrame;
-    std::vector<int> wordPixels;
-    int mismatchedAt40 = -1;
+    std::vector<int> noticePixels;
+    int undimmedAt40 = -1;
     int lastSwap = 0;
     os->onPump = [&] {
         int pauseFrame = os->swapCount - 30;
         if (pauseFrame < 1 || os->swapCount == lastSwap) return;
         lastSwap = os->swapCount; // once per shown frame
         readScreen();
-        wordPixels.push_back(textPixels(300, 15, 500, 45));
-        if (pauseFrame == 40) {
-            mismatchedAt40 = 0;
-            for (int y = 100; y < 600; y += 7)
-                for (int x = 0; x < 800; x += 5) {
-                    size_t at = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
-                    if (screen[at] != lastGameFrame[at] || screen[at + 1] != lastGameFrame[at + 1])
-                        mismatchedAt40++;
-                }
-        }
+        // Nothing of the dimmed game is this bright; the notice's letters are.
+        noticePixels.push_back(countLit(100, 245, 700, 355, 200));
+        if (pauseFrame != 40) return;
+        undimmedAt40 = 0;
+        for (int y = 100; y < 600; y += 7)
+            for (int x = 0; x < 800; x += 5) {
+                size_t at = (static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4;
+                for (size_t c = 0; c < 3; c++)
+                    if (std::abs(screen[at + c] * 2 - lastGameFrame[at + c]) > 3) undimmedAt40++;
+            }
     };
     int gameFrames = 0;
     runGame(1, [&](int frame) {
@@ -209,10 +209,11 @@ TEST_F(GameLoop, PauseShowsTheFrozenFrameWithBlinkingWord) {
     });
     os->onPump = nullptr;
     EXPECT_EQ(gameFrames, 31) << "only the frame that read P, finished when the pause ended";
-    EXPECT_EQ(mismatchedAt40, 0) << "the frozen frame is shown as it was";
-    ASSERT_GE(wordPixels.size(), 60u);
-    EXPECT_EQ(wordPixels[10], 0) << "hidden at first";
-    EXPECT_GT(wordPixels[55], 10) << "shown after 50 frames";
+    EXPECT_EQ(undimmedAt40, 0) << "the frozen frame is shown as it was, at half its brightness";
+    ASSERT_GE(noticePixels.size(), 60u);
+    EXPECT_EQ(noticePixels[10], 0) << "hidden at first";
+    EXPECT_GT(noticePixels[55], 2000) << "shown after 50 frames";
+    saveScreenshot("pause.png");
 }
 
 TEST_F(GameLoop, EscapeEmptiesTheEnergy) {

@@ -25,7 +25,6 @@ void afterFrame() {
     if (gOnFrame) gOnFrame(gFrames);
 }
 
-
 void paintColumn(std::vector<uint8_t>& rgba, int width, int height, int column, const Rgb& colour) {
     for (int y = 0; y < height; y++) {
         size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + column) * 4;
@@ -56,11 +55,14 @@ void writePictures(const std::string& folder) {
     put("planet1.tga", 800, 512, solid(800, 512, kPlanetColour));
     put("planet2.tga", 512, 512, solid(512, 512, {0, 0, 0}, 0));
     put("mouse.tga", 16, 16, solid(16, 16, {255, 255, 255}));
-    // The game's own text font, so titles and the score read as they do in play.
-    std::vector<uint8_t> font;
-    std::string source = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/gfx/trebuchet.tga";
-    ASSERT_TRUE(platform::readWholeFile(source, font, 64u << 20)) << source;
-    ASSERT_TRUE(platform::writeFileAtomically(folder + "/trebuchet.tga", font.data(), font.size()));
+    // The game's own text font and pause notice, so titles, the score and the pause read as
+    // they do in play.
+    for (const char* name : {"trebuchet.tga", "paused.tga"}) {
+        std::vector<uint8_t> bytes;
+        std::string source = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/gfx/" + name;
+        ASSERT_TRUE(platform::readWholeFile(source, bytes, 64u << 20)) << source;
+        ASSERT_TRUE(platform::writeFileAtomically(folder + "/" + name, bytes.data(), bytes.size()));
+    }
 }
 
 // One level whose only layer waits far beyond any test: the title and the background run, no
