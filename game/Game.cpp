@@ -69,7 +69,6 @@ void doGame(short gameStyle) {
     mainShip = new CShip();
     messageX = 800;
     mainShip->resetShip(gameStyle);
-    mainShip->fireFromMenu.arm(mainShip->anyButtonPressed());
     clearRemainingAliens();
     loadLevel(1);
     scoreOpacity = 0;

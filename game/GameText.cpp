@@ -19,9 +19,7 @@ void drawYellowString(const char* text, float x, float y) {
     KGraphic::setColor(1, 1, 1, 1);
 }
 
-// Fire still held from the style screen does not skip the title.
 static bool skipKeyHeld() {
-    if (mainShip->fireFromMenu.holding()) return false;
     return KInput::isPressed(KEY_SPACE) || KInput::isPressed(KEY_Z) ||
            KInput::isPressed(KEY_CONTROL) || KInput::getLeftButtonState();
 }

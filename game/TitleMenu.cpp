@@ -14,6 +14,7 @@
 #include "game/SoundRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool gFullScreenRequest = false;
 
@@ -294,6 +295,25 @@ void closeStyleScreen(KGraphic* dark) {
     KGraphic::setClearColor(1, 1, 1, 1);
 }
 
+// The press that chose the style, still held, would fire from the first frame of play, and
+// play does not start under it: until it is let go a notice says so, fading in over 10 frames
+// and pulsing, so that the wait never looks like a hang.
+void showLetGoNotice() {
+    if (!anyButtonPressed()) return;
+    KGraphic* notice = loadImage("data\\gfx\\letgo.tga", true);
+    float w = notice->getWidth(), h = notice->getHeight();
+    KGraphic::setClearColor(0, 0, 0, 1);
+    for (int frame = 0; anyButtonPressed() && !KWindow::isQuit(); frame++) {
+        KGraphic::setWorldView(0, 0, 0, 1, true);
+        float pulse = 0.8f + 0.2f * std::cos(static_cast<float>(frame) * 0.12f);
+        float alpha = std::min(1.0f, static_cast<float>(frame) / 10) * pulse;
+        notice->blitAlphaRectFx(0, 0, w, h, static_cast<short>((800 - w) / 2),
+                                static_cast<short>((600 - h) / 2), 0, 1, alpha, false, false);
+        KWindow::flipBackBuffer(true);
+    }
+    delete notice;
+}
+
 } // namespace
 
 bool anyButtonPressed() {
@@ -347,17 +367,21 @@ bool chooseGameStyle() {
             deleteStyleImages(images);
             return true;
         }
-        styleFromPointer(state);
         bool select = state.select.fresh(anyButtonPressed());
-        styleFromKeys(state);
+        // While the menu's press is still held the screen shows but takes no other input either:
+        // a choice made before the player has let go would be one they did not see.
+        if (!state.select.holding()) {
+            styleFromPointer(state);
+            styleFromKeys(state);
+        }
         if (select) break;
         drawStyleFrame(state, images);
         displayMouse();
         KWindow::flipBackBuffer(true);
     }
 
-    // A press still held here reaches the game, which ignores it until it is let go.
     closeStyleScreen(images.waysDark);
     deleteStyleImages(images);
+    showLetGoNotice();
     return false;
 }

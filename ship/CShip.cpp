@@ -129,7 +129,6 @@ void CShip::resetShip(short style) {
     truxtonOn = shipHeld = doubleShip = false;
     shipCount = 1;
     autoFire = false;
-    fireFromMenu = HeldPress();
     weaponKind = weaponLevel = 0;
     shotBudget = 4;
     if (style != 2) y = 430;
@@ -152,7 +151,7 @@ void CShip::doInput() {
     bool right = KInput::isPressed(KEY_RIGHT) || (pad && KInput::joyRight(0));
     bool up = KInput::isPressed(KEY_UP) || (pad && KInput::joyUp(0));
     bool down = KInput::isPressed(KEY_DOWN) || (pad && KInput::joyDown(0));
-    bool fire = fireFromMenu.fresh(anyButtonPressed());
+    bool fire = anyButtonPressed();
 
     // A moving mouse steers directly and lets the keys go twice as fast for this frame.
     speedFactor = 1.0f;

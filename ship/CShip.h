@@ -2,7 +2,6 @@
 // and the scrolling background behind the play.
 #pragma once
 
-#include "game/HeldPress.h"
 #include "ship/ShipShots.h"
 
 #include <cstdint>
@@ -105,9 +104,6 @@ class CShip {
     void transferHighscores();
     // Fire held on any device; Return does not count.
     bool anyButtonPressed();
-    // Fire still held from the screen before the game (the press that chose the style): neither
-    // the guns nor the level title see it until it is let go.
-    HeldPress fireFromMenu;
 
     // Touching edges count as overlap.
     static bool RectOverlap(float l1, float t1, float r1, float b1, float l2, float t2, float r2,

@@ -254,30 +254,30 @@ TEST_F(MenuTest, StyleScreenWaitsForTheMenuButtonAndBacksOutWithEscape) {
     EXPECT_EQ(os->frameIndex(), 10);
     EXPECT_FALSE(KWindow::isQuit());
 
-    // A confirmed choice fades out (10 frames) and shows two black frames; a button still held
-    // then is the game's to ignore, not a reason to wait here.
+    // A confirmed choice fades out (10 frames) and shows two black frames; play does not start
+    // under the button that chose it, which a notice asks to let go.
     clean();
     script = frames(10, {}, 50, 50);
     append(script, frames(30, {kKeyZ}, 50, 50));
     append(script, frames(50, {}, 50, 50));
     EXPECT_FALSE(runStyleScreen(script));
-    EXPECT_EQ(os->frameIndex(), 10 + 12) << "returned while Z is still held";
+    EXPECT_EQ(os->frameIndex(), 40) << "returned on the first frame with Z up";
 }
 
-// The screens after a press still held from the one before show at once, take other input, and
-// ignore that press until it is let go.
+// The screens after a press still held from the one before show at once and ignore that press
+// until it is let go.
 TEST_F(MenuTest, HeldPressIsIgnoredWhileTheNextScreenShows) {
-    // The style screen: Return held from the menu while Right moves to tiger; the held Return
-    // does not choose, a new press does.
+    // The style screen: Return held from the menu; neither it nor Right choose meanwhile. Once it is let go, Right moves to tiger and a new press chooses.
     std::vector<InputFrame> script = frames(5, {kKeyReturn}, 50, 50);
     append(script, frames(2, {kKeyReturn, kKeyRight}, 50, 50));
     append(script, frames(20, {kKeyReturn}, 50, 50));
     append(script, frames(3, {}, 50, 50));
+    append(script, frames(1, {kKeyRight}, 50, 50));
     int chosenAt = static_cast<int>(script.size());
     append(script, frames(1, {kKeySpace}, 50, 50));
     append(script, frames(30, {}, 50, 50));
     EXPECT_FALSE(runStyleScreen(script));
-    EXPECT_EQ(preferences.gameStyle, 2) << "Right counted while Return was held";
+    EXPECT_EQ(preferences.gameStyle, 2) << "only the Right after the release counted";
     EXPECT_EQ(os->frameIndex(), chosenAt + 12) << "chosen by the new press, then the fade";
 
     // The title menu: Space held as it opens (from the ending or the options) does not choose.
