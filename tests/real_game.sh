@@ -5,12 +5,15 @@
 #            the window does (exit 0, within EXIT-SECONDS) and save the preferences whole;
 #            SIGTERM in the launcher dialog ends the program as its close box does.
 #   box:     a message box open when the game is killed (SIGKILL) or ended (SIGTERM) goes with it.
-# Exits 77 (skipped) without a display, xdotool or xwininfo.
+# Every step waits for what the screen shows (read off the window with ImageMagick's import) rather
+# than for a fixed time, so a slow or busy machine only makes it slower.
+# Exits 77 (skipped) without a display, xdotool, xwininfo or import.
 set -uo pipefail
 game="$1"
 mode="$2"
 limit="${3:-1}"
-[ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && command -v xwininfo >/dev/null || exit 77
+for tool in xdotool xwininfo import; do command -v "$tool" >/dev/null || exit 77; done
+[ -n "${DISPLAY:-}" ] || exit 77
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11
 
 work="$(mktemp -d)"
@@ -32,26 +35,57 @@ fail() {
 # Top-level windows named Velunor: the game's and a message box's (which xdotool cannot see).
 windows() { xwininfo -root -tree | grep -c '^ *0x[0-9a-f]* "Velunor":'; }
 
+# Waits up to 30 s for a condition (the remaining arguments, a command) to hold.
+await() {
+  local what="$1"
+  shift
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
+    "$@" && return 0
+    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && fail "the game ended while waiting for $what"
+    sleep 0.05
+  done
+  fail "no $what after 30 s"
+}
+
+# The mean brightness (0 to 1) of a rectangle X Y W H of the game's 800x600 screen.
+win=""
+brightness() {
+  local size w h
+  size=$(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  read -r w h <<<"$size"
+  import -silent -window "$win" -crop "$(($3 * w / 800))x$(($4 * h / 600))+$(($1 * w / 800))+$(($2 * h / 600))" \
+    +repage -colorspace gray -format '%[fx:mean]' info: 2>/dev/null
+}
+# True when the rectangle X Y W H is brighter (above) or darker (below) than a level.
+above() { awk -v m="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !(m != "" && m > t) }'; }
+below() { awk -v m="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !(m != "" && m < t) }'; }
+
+# What the screens show: the title menu's white with its items drawn (the fade-in shows no items),
+# the menu left (its fade-out or the dark style screen), the tiger's label lit, the style screen
+# gone (black, or the notice to let go in the middle), and play (the level's background).
+menu_ready() { above 0 0 800 40 0.97 && below 350 455 100 30 0.8; }
+menu_left() { below 0 0 800 40 0.5; }
+tiger_chosen() { above 330 505 160 60 0.1; }
+style_left() { below 0 0 800 40 0.02 && below 330 505 160 60 0.02; }
+playing() { above 0 0 800 40 0.1 && above 0 100 800 100 0.1; }
+
 # Starts the game (with any options) and waits for its first window.
 start() {
   "$@" 2>"$work/stderr" &
   pid=$!
-  for _ in $(seq 200); do
-    [ "$(windows)" -ge 1 ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before it showed a window"
-    sleep 0.05
-  done
-  [ "$(windows)" -ge 1 ] || fail "no window after 10 s"
-  xdotool windowfocus --sync "$(xdotool search --name '^Velunor$' | head -1)" 2>/dev/null
-  sleep 1 # the menu's fade-in
+  await "game window" eval '[ "$(windows)" -ge 1 ]'
+  win="$(xdotool search --name '^Velunor$' | head -1)"
+  xdotool windowfocus --sync "$win" 2>/dev/null
 }
 
-# Holds a key long enough for any frame rate to see it.
+# Holds a key down until the screen shows what it did, then lets it go.
 press() {
-  xdotool keydown "$1"
-  sleep 0.3
-  xdotool keyup "$1"
-  sleep 0.5
+  local key="$1"
+  shift
+  xdotool keydown "$key"
+  await "$* after $key" "$@"
+  xdotool keyup "$key"
 }
 
 # Sends the signal and checks that the game exits with status 0 within the limit.
@@ -86,10 +120,11 @@ signals() {
   [ "$(field32 24)" -eq 123456 ] || fail "test fixture"
 
   start "$game" --play-now
-  press space # play
-  press Right # tiger
-  press space # start the game
-  sleep 1.5
+  await "title menu" menu_ready
+  press space menu_left   # play
+  press Right tiger_chosen
+  press space style_left  # start the game
+  await "play" playing
   end_with TERM
   [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences are $(stat -c %s "$prefs") bytes"
   [ "$(field16 6)" -eq 2 ] || fail "the game style chosen before SIGTERM was not saved (never reached play?)"
@@ -97,6 +132,7 @@ signals() {
 
   for signal in INT HUP; do
     start "$game" --play-now
+    await "title menu" menu_ready
     end_with "$signal"
     [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences lost after SIG$signal"
     [ "$(field16 6)" -eq 2 ] || fail "preferences changed after SIG$signal"
