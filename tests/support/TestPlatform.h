@@ -13,6 +13,7 @@ namespace testing_support {
 // Keys by name for scripts (USB HID usage codes).
 constexpr int kKeyA = 4;
 constexpr int kKeyQ = 20;
+constexpr int kKeyM = 16;
 constexpr int kKeyP = 19;
 constexpr int kKeyReturn = 40;
 constexpr int kKeyEscape = 41;
