@@ -150,8 +150,7 @@ TEST_F(OptionsTest, HeldButtonAndClicksDuringTheZoomDoNotCount) {
         frames(1, 360, 380, true, {kKeySpace}) + frames(1, 360, 380, false, {kKeySpace});
     const Case cases[] = {
         {"held from the menu", frames(30, 360, 380, true) + frames(kZoomFrames + 5, 360, 380), 2},
-        {"Space held from the menu, a click while it is still held", spaceHeld + clickWhileHeld,
-         2},
+        {"Space held from the menu, a click while it is still held", spaceHeld + clickWhileHeld, 2},
         {"Space held from the menu, then let go: a click counts",
          spaceHeld + frames(1) + click(360, 380), 1},
         {"a click on the last zoom frame", frames(kZoomFrames - 1) + click(360, 380), 2},
@@ -234,8 +233,8 @@ TEST_F(OptionsTest, KeysAloneChangeEachSettingAndLeave) {
          100, 80, 2, 2},
         {"scene back to one", presses({kKeyDown, kKeyDown, kKeyDown, kKeyRight, kKeyLeft}), 100, 80,
          2, 1},
-        {"Return on a slider changes nothing", presses({kKeyReturn, kKeyDown, kKeyReturn}), 100,
-         80, 2, 1},
+        {"Return on a slider changes nothing", presses({kKeyReturn, kKeyDown, kKeyReturn}), 100, 80,
+         2, 1},
     };
     for (const Case& c : cases) {
         clean();

@@ -267,7 +267,8 @@ TEST_F(MenuTest, StyleScreenWaitsForTheMenuButtonAndBacksOutWithEscape) {
 // The screens after a press still held from the one before show at once and ignore that press
 // until it is let go.
 TEST_F(MenuTest, HeldPressIsIgnoredWhileTheNextScreenShows) {
-    // The style screen: Return held from the menu; neither it nor Right choose meanwhile. Once it is let go, Right moves to tiger and a new press chooses.
+    // The style screen: Return held from the menu; neither it nor Right choose meanwhile. Once
+    // it is let go, Right moves to tiger and a new press chooses.
     std::vector<InputFrame> script = frames(5, {kKeyReturn}, 50, 50);
     append(script, frames(2, {kKeyReturn, kKeyRight}, 50, 50));
     append(script, frames(20, {kKeyReturn}, 50, 50));
