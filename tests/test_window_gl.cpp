@@ -1,16 +1,20 @@
 // The window on a real display: presenting the logical screen, full-screen switches that keep
-// textures, the software gamma overlay, and frames left out because they would draw the same
-// picture again.
+// textures, the software gamma overlay, frames left out because they would draw the same
+// picture again; and no display at all.
 #include "engine/KGraphic.h"
 #include "engine/KSound.h"
 #include "engine/KWindow.h"
 #include "engine/ScreenMapping.h"
+#include "engine/platform/SdlPlatform.h"
+#include "game/Entry.h"
 #include "support/GlTest.h"
 #include "support/TestPlatform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace testing_support;
@@ -182,6 +186,24 @@ TEST_F(UnchangedFrameTest, SameCallsOverADifferentStartAreDrawn) {
             EXPECT_EQ(shown() - before, 9) << c.what;
         }
     }
+}
+
+// Without a display SDL would draw off screen, where the game would run unseen: the window does
+// not open, and the run says why and ends with a failure. In a fresh process, so that SDL starts
+// afresh.
+TEST(NoDisplay, TheRunSaysSoAndEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto runWithoutADisplay = [] {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        alarm(20); // a game running unseen would never end by itself
+        platform::SdlPlatform sdl;
+        platform::install(&sdl);
+        bool ran = runGame(false);
+        platform::install(nullptr);
+        std::exit(ran ? 0 : 3);
+    };
+    EXPECT_EXIT(runWithoutADisplay(), testing::ExitedWithCode(3),
+                "no display.*\n.*the game window could not be opened");
 }
 
 } // namespace

@@ -106,10 +106,25 @@ static void keepLoadedLibraries() {
 }
 #endif
 
+// Without a display SDL falls back to drawing off screen, where nobody can play: that counts as no
+// display, unless SDL_VIDEODRIVER names that driver.
+static bool offScreenByDefault() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || !std::strstr(asked, driver);
+}
+
 static bool startVideo(bool& up) {
     if (up) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "velunor: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    if (offScreenByDefault()) {
+        std::fprintf(stderr, "velunor: no display: DISPLAY and WAYLAND_DISPLAY name none\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     up = true;
