@@ -123,7 +123,10 @@ static bool startVideo(bool& up) {
         return false;
     }
     if (offScreenByDefault()) {
-        std::fprintf(stderr, "velunor: no display: DISPLAY and WAYLAND_DISPLAY name none\n");
+        static bool told = false; // the desktop's size and the window both ask
+        if (!told)
+            std::fprintf(stderr, "velunor: no display: DISPLAY and WAYLAND_DISPLAY name none\n");
+        told = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
