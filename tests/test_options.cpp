@@ -42,6 +42,11 @@ std::vector<InputFrame> click(int x, int y) {
     return frames(1, x, y, true) + frames(1, x, y);
 }
 
+// One frame with the key down, one with it up.
+std::vector<InputFrame> press(int key) {
+    return frames(1, 0, 0, false, {key}) + frames(1);
+}
+
 std::vector<InputFrame> backClick() {
     return click(700, 550) + frames(30);
 }
@@ -53,6 +58,17 @@ class OptionsTest : public FrontEndTest {
         os->setScript(script);
         doOptions();
         return !KWindow::isQuit();
+    }
+    // Runs the game from the title menu to quit, chosen after the script; then reads back the
+    // file the run wrote.
+    void runToQuit(const std::vector<InputFrame>& script) {
+        int chosen = static_cast<int>(script.size());
+        os->setScript(script + frames(60));
+        runGame();
+        EXPECT_EQ(gCurrentMenu, 3) << "quit chosen";
+        EXPECT_LT(os->frameIndex(), chosen + 60);
+        preferences = defaultPreferences();
+        loadPrefs();
     }
 };
 
@@ -206,7 +222,6 @@ TEST_F(OptionsTest, BackEscapeAndThePadsBackButtonLeaveAtOnce) {
 // up and down move it (round), left and right step a slider by 5 or a choice to its neighbour,
 // Return takes the next choice or leaves from back, and Escape leaves.
 TEST_F(OptionsTest, KeysAloneChangeEachSettingAndLeave) {
-    auto press = [](int key) { return frames(1, 0, 0, false, {key}) + frames(1); };
     auto presses = [&](std::initializer_list<int> keys) {
         std::vector<InputFrame> script;
         for (int key : keys) script = script + press(key);
@@ -300,17 +315,10 @@ TEST_F(OptionsTest, ClosingTheWindowEndsEveryPhase) {
 // From the menu to options and back: the menu takes keys again (down to quit, confirmed), and
 // what was set is in the file written when the run ends.
 TEST_F(OptionsTest, MenuOpensOptionsReturnsAndTheRunSavesTheSettings) {
-    auto press = [](int key) { return frames(1, 0, 0, false, {key}) + frames(1); };
     std::vector<InputFrame> script = frames(kMenuSettled) + press(kKeyDown) + press(kKeyReturn);
     script = script + frames(kZoomFrames) + click(550, 380) + click(500, 500) + click(452, 180) +
              click(351, 240) + click(700, 550) + frames(30) + press(kKeyDown) + press(kKeyReturn);
-    int chosen = static_cast<int>(script.size());
-    os->setScript(script + frames(60));
-    runGame();
-    EXPECT_EQ(gCurrentMenu, 3);
-    EXPECT_LT(os->frameIndex(), chosen + 60) << "quit was chosen in the menu";
-    preferences = defaultPreferences();
-    loadPrefs();
+    runToQuit(script);
     EXPECT_EQ(preferences.difficultyLevel, 3);
     EXPECT_EQ(preferences.scene, 2);
     EXPECT_EQ(preferences.musicVolume, 50);
@@ -320,20 +328,13 @@ TEST_F(OptionsTest, MenuOpensOptionsReturnsAndTheRunSavesTheSettings) {
 // The same by keys alone, leaving by Return on back and holding it: the menu that comes back does
 // not take the held Return (which would open the options again), and quit is chosen by keys.
 TEST_F(OptionsTest, KeysAloneFromTheMenuAndBack) {
-    auto press = [](int key) { return frames(1, 0, 0, false, {key}) + frames(1); };
     std::vector<InputFrame> script = frames(kMenuSettled) + press(kKeyDown) + press(kKeyReturn) +
                                      frames(kZoomFrames) + press(kKeyLeft) + press(kKeyDown) +
                                      press(kKeyDown) + press(kKeyRight) + press(kKeyDown) +
                                      press(kKeyReturn) + press(kKeyDown);
     script = script + frames(30, 0, 0, false, {kKeyReturn}) + frames(5) + press(kKeyDown) +
              press(kKeyReturn);
-    int chosen = static_cast<int>(script.size());
-    os->setScript(script + frames(60));
-    runGame();
-    EXPECT_EQ(gCurrentMenu, 3) << "quit chosen, not the options opened again";
-    EXPECT_LT(os->frameIndex(), chosen + 60);
-    preferences = defaultPreferences();
-    loadPrefs();
+    runToQuit(script); // not the options opened again
     EXPECT_EQ(preferences.musicVolume, 95);
     EXPECT_EQ(preferences.effectsVolume, 80);
     EXPECT_EQ(preferences.difficultyLevel, 3);
