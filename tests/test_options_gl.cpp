@@ -1,5 +1,6 @@
-// The options screen as the player sees it: the picture, and the grey markers of both volumes,
-// the difficulty and the scene where the picture's labels are, following the clicks.
+// The options screen as the player sees it: the picture, the grey markers of both volumes, the
+// difficulty and the scene where the picture's labels are, following the clicks, and the focus
+// mark following the keys.
 #include "game/Game.h"
 #include "game/Options.h"
 #include "game/Preferences.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 using platform::InputFrame;
@@ -69,6 +71,34 @@ TEST_F(OptionsScreen, MarkersShowTheSettingsAndFollowClicks) {
               expectMarkers("after clicks", {{440, 177}, {517, 239}, {553, 411}, {515, 520}});
           }}});
     EXPECT_EQ(preferences.musicVolume, 42);
+}
+
+// The gold focus frame starts on the music and moves with Down, on the frame after the press.
+TEST_F(OptionsScreen, FocusMarkFollowsTheKeys) {
+    const Rgb gold{255, 199, 64};
+    struct Mark {
+        const char* control;
+        int x, y; // a point of its frame's gold band
+    };
+    const Mark marks[] = {{"music", 400, 160}, {"difficulty", 460, 308}, {"back", 736, 515}};
+    auto expectFocus = [&](const char* focused) {
+        for (const Mark& m : marks)
+            EXPECT_EQ(near(pixel(m.x, m.y), gold, 3), std::string(m.control) == focused)
+                << focused << " focused; " << m.control << ": " << pixel(m.x, m.y);
+    };
+    std::vector<InputFrame> script(15, inputFrame({}, 0, 0));
+    for (int i = 0; i < 4; i++) {
+        script.push_back(inputFrame({testing_support::kKeyDown}, 0, 0));
+        script.push_back(inputFrame({}, 0, 0));
+    }
+    script.insert(script.end(), 5, inputFrame({testing_support::kKeyEscape}, 0, 0));
+    runChecking(doOptions, script,
+                {{14, [&] { expectFocus("music"); }},
+                 {19, [&] { expectFocus("difficulty"); }},
+                 {23, [&] {
+                      expectFocus("back");
+                      saveScreenshot("options-focus-back.png");
+                  }}});
 }
 
 } // namespace
