@@ -1,6 +1,6 @@
 // The title menu and the game-style screen as the player sees them: fades, the logo and the items
-// at their blends, the styles' best scores, the chosen label and the pointer, read back from the
-// screen.
+// at their blends, the styles' best scores, the chosen label and the pointer, the screens shown
+// under a held button, read back from the screen.
 #include "engine/KGraphic.h"
 #include "engine/platform/Files.h"
 #include "game/Game.h"
@@ -32,6 +32,10 @@ std::vector<InputFrame> frames(int count, std::initializer_list<int> keys = {}, 
     return std::vector<InputFrame>(static_cast<size_t>(count), inputFrame(keys, x, y));
 }
 
+void append(std::vector<InputFrame>& script, const std::vector<InputFrame>& more) {
+    script.insert(script.end(), more.begin(), more.end());
+}
+
 class MenuScreens : public testing_support::GameGlTest {
   protected:
     void SetUp() override {
@@ -53,10 +57,12 @@ class MenuScreens : public testing_support::GameGlTest {
                                               solid(800, 600, kWaysColour), true));
         ASSERT_TRUE(testing_support::writeBmp(gfx + "waysblack.bmp", 800, 600,
                                               solid(800, 600, kWaysDark), true));
-        std::vector<uint8_t> digits;
-        std::string source = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/gfx/rotw.tga";
-        ASSERT_TRUE(platform::readWholeFile(source, digits, 64u << 20)) << source;
-        ASSERT_TRUE(platform::writeFileAtomically(gfx + "rotw.tga", digits.data(), digits.size()));
+        for (const char* name : {"rotw.tga", "letgo.tga"}) {
+            std::vector<uint8_t> bytes;
+            std::string source = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/gfx/" + name;
+            ASSERT_TRUE(platform::readWholeFile(source, bytes, 64u << 20)) << source;
+            ASSERT_TRUE(platform::writeFileAtomically(gfx + name, bytes.data(), bytes.size()));
+        }
     }
     // Pixels in a rectangle that are not the game-style picture's colour.
     int marks(int x1, int y1, int x2, int y2) const {
@@ -153,6 +159,25 @@ TEST_F(MenuScreens, StyleScreenShowsBestScoresChosenLabelAndPointer) {
         delete surf_mouse;
         surf_mouse = nullptr;
     }
+}
+
+// Return held from the menu does not hold the style screen back, and the Return that chooses,
+// held, shows the notice to let go (not a black screen) until it is released.
+TEST_F(MenuScreens, HeldReturnShowsTheStyleScreenThenTheNoticeToLetGo) {
+    std::vector<InputFrame> script = frames(20, {testing_support::kKeyReturn}, 50, 50);
+    append(script, frames(10, {}, 50, 50));
+    const int chosenAt = static_cast<int>(script.size());
+    append(script, frames(60, {testing_support::kKeyReturn}, 50, 50));
+    append(script, frames(10, {}, 50, 50));
+    const int notice = chosenAt + 40;
+    runChecking([] { EXPECT_FALSE(chooseGameStyle()); }, script,
+                {{15, [&] { EXPECT_GT(countNear(0, 0, 800, 600, kWaysColour, 8), 100000); }},
+                 {notice, [&] {
+                      EXPECT_GT(countLit(160, 260, 640, 340, 150), 2000) << "the notice's letters";
+                      EXPECT_EQ(countLit(0, 0, 800, 200), 0) << "black around it";
+                      saveScreenshot("let-go.png");
+                  }}});
+    EXPECT_EQ(os->frameIndex(), chosenAt + 60) << "returned once Return was let go";
 }
 
 } // namespace
