@@ -62,11 +62,12 @@ above() { awk -v m="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !
 below() { awk -v m="$(brightness "$1" "$2" "$3" "$4")" -v t="$5" 'BEGIN { exit !(m != "" && m < t) }'; }
 
 # What the screens show: the title menu's white with its items drawn (the fade-in shows no items),
-# the menu left (its fade-out or the dark style screen), the tiger's label lit, the style screen
-# gone (black, or the notice to let go in the middle), and play (the level's background).
+# the style screen settled with the eagle's label lit and the tiger's covered (the menu's fade-out
+# is even grey), then the other way round, the style screen gone (black, or the notice to let go in
+# the middle), and play (the level's background).
 menu_ready() { above 0 0 800 40 0.97 && below 350 455 100 30 0.8; }
-menu_left() { below 0 0 800 40 0.5; }
-tiger_chosen() { above 330 505 160 60 0.1; }
+eagle_chosen() { above 40 505 160 60 0.1 && below 330 505 160 60 0.02; }
+tiger_chosen() { above 330 505 160 60 0.1 && below 40 505 160 60 0.02; }
 style_left() { below 0 0 800 40 0.02 && below 330 505 160 60 0.02; }
 playing() { above 0 0 800 40 0.1 && above 0 100 800 100 0.1; }
 
@@ -121,9 +122,9 @@ signals() {
 
   start "$game" --play-now
   await "title menu" menu_ready
-  press space menu_left   # play
+  press space eagle_chosen # play; the stored style is the eagle
   press Right tiger_chosen
-  press space style_left  # start the game
+  press space style_left   # start the game
   await "play" playing
   end_with TERM
   [ "$(stat -c %s "$prefs")" -eq 84 ] || fail "preferences are $(stat -c %s "$prefs") bytes"
