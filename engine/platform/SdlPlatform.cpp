@@ -107,12 +107,12 @@ static void keepLoadedLibraries() {
 #endif
 
 // Without a display SDL falls back to drawing off screen, where nobody can play: that counts as no
-// display, unless SDL_VIDEODRIVER names that driver.
+// display, unless SDL was asked for that driver by name (SDL_VIDEODRIVER).
 static bool offScreenByDefault() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
         return false;
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return !asked || !std::strstr(asked, driver);
 }
 
