@@ -82,8 +82,8 @@ std::string helpText(const std::string& dataFolder) {
            "      the launcher's settings: read at start, written when the launcher closes\n"
            "  XDG_DATA_HOME defaults to ~/.local/share; files are replaced atomically.\n"
            "\n"
-           "Exit status: 0 done, 1 a replay went another way or could not be read or written,\n"
-           "2 a wrong option.\n";
+           "Exit status: 0 done, 1 no game window could be opened (no display) or a replay\n"
+           "went another way or could not be read or written, 2 a wrong option.\n";
 }
 
 std::string versionText() {
