@@ -147,6 +147,7 @@ std::vector<LevelRun> chosenRuns(const Options& o) {
             r.difficulty = o.difficulty, r.pilot = o.pilot, r.clock = seedClock(seed);
             r.wholeList = !o.level;
             r.startEnergy = o.startEnergy;
+            r.rarity = o.rarity;
             runs.push_back(r);
         }
     return runs;

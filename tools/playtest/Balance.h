@@ -19,6 +19,7 @@ struct Options {
     int invincibleFrom = 0;
     int screenshotSeconds = 20;
     float startEnergy = 0;
+    int rarity = 0;
 };
 
 // Without a level, one whole-list run per list and seed; with one, that level alone.

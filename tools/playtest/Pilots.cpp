@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace playtest {
@@ -20,12 +21,13 @@ constexpr float kLowestY = 486;
 constexpr float kHomeY = 430; // where the ship starts, and where a pilot likes to fly
 
 // A human's limits, for the dodger: bullets younger than the reaction time are not seen yet,
-// nothing further than its sight is looked at, only the few nearest threats are kept in mind,
-// and it makes a new plan every few frames.
-constexpr int kReactionFrames = 16;
+// their speed is misjudged by up to a share, nothing further than its sight is looked at, only
+// the few nearest threats are kept in mind, and it makes a new plan every few frames.
+constexpr int kReactionFrames = 25;
+constexpr float kMisjudged = 0.3f;
 constexpr float kSight = 260;
-constexpr int kAttention = 5;
-constexpr int kPlanEvery = 4;
+constexpr int kAttention = 3;
+constexpr int kPlanEvery = 8;
 constexpr int kHorizon = 24;
 constexpr int kShieldHold = 12;
 
@@ -48,16 +50,19 @@ template <typename Visit> void forEachAlien(Visit visit) {
     }
 }
 
-// The centre x of the alien to shoot at: the nearest one above the ship, lower ones first; -1
-// when there is none.
+// The centre x of what to shoot at: the nearest alien or egg above the ship, lower ones first
+// (an egg left alone hatches); -1 when there is none.
 float targetX(const CShip& ship) {
     float shipX = ship.x + kShipWidth / 2, best = std::numeric_limits<float>::max(), bestX = -1;
-    forEachAlien([&](const sAlien& a, int) {
-        if (!onScreen(a) || a.y + a.height > ship.y) return;
-        float cx = a.x + a.width / 2;
-        float cost = std::abs(cx - shipX) + 0.25f * (ship.y - a.y);
+    auto consider = [&](float cx, float y) {
+        float cost = std::abs(cx - shipX) + 0.25f * (ship.y - y);
         if (cost < best) best = cost, bestX = cx;
+    };
+    forEachAlien([&](const sAlien& a, int) {
+        if (onScreen(a) && a.y + a.height <= ship.y) consider(a.x + a.width / 2, a.y);
     });
+    for (const sennemyBullet& b : cparticles->bullets)
+        if (b.life > 0 && b.kind == 8 && b.y >= 0 && b.y + 25 <= ship.y) consider(b.x + 8, b.y);
     return bestX;
 }
 
@@ -72,11 +77,15 @@ void steerTo(const CShip& ship, float x, float y, bool levelOnly, Controls& c) {
 }
 
 // Something that would hurt the ship: a box moving at a steady speed (bullets that speed up
-// downwards speed up here too), and how much a frame of contact costs.
+// downwards speed up here too), and how much a frame of contact costs. A lane is where a boss
+// or a laser is known to fire: always kept in mind, and shielded against only where its fire
+// is too fast to leave.
 struct Threat {
     float left, top, right, bottom;
     float vx, vy, ay, vyMax;
     float cost;
+    bool lane = false;
+    bool shieldable = true;
     float distance = 0; // from the ship, for the dodger's attention
 };
 
@@ -100,7 +109,7 @@ const BulletShape* shapeOf(long kind) {
 
 // A column from `top` down to the bottom of the screen, still.
 Threat column(float left, float right, float top, float cost) {
-    return Threat{left, top, right, 700, 0, 0, 0, 0, cost};
+    return Threat{left, top, right, 700, 0, 0, 0, 0, cost, true, false};
 }
 
 class ThreatList {
@@ -112,11 +121,14 @@ class ThreatList {
         t.distance = std::sqrt(dx * dx + dy * dy);
         if (count_ < kMax) threats_[size_t(count_++)] = t;
     }
+    // The lanes and the n nearest of the other threats.
     void keepNearest(int n) {
-        if (count_ <= n) return;
-        std::partial_sort(threats_.begin(), threats_.begin() + n, threats_.begin() + count_,
+        auto end = threats_.begin() + count_;
+        auto others = std::partition(threats_.begin(), end, [](const Threat& t) { return t.lane; });
+        if (end - others <= n) return;
+        std::partial_sort(others, others + n, end,
                           [](const Threat& a, const Threat& b) { return a.distance < b.distance; });
-        count_ = n;
+        count_ = int(others - threats_.begin()) + n;
     }
     int size() const { return count_; }
     const Threat& operator[](int i) const { return threats_[size_t(i)]; }
@@ -126,6 +138,18 @@ class ThreatList {
     std::array<Threat, kMax> threats_{};
     int count_ = 0;
 };
+
+// The hammerhead on patrol sweeps faster than the ship can fly: when one of its barrels is
+// over the ship, a hit is sure.
+bool underBarrels(const CShip& ship) {
+    bool under = false;
+    forEachAlien([&](const sAlien& a, int) {
+        if (a.type != 25 || a.state != 3 || a.life > 1700 || a.angle != 180) return;
+        for (float barrel : {a.x + 27, a.x + 131})
+            under = under || std::abs(barrel - (ship.x + kShipWidth / 2)) < 40;
+    });
+    return under;
+}
 
 // A thumb taps fire ten times a second; the homing beams burn only while fire is held.
 bool fireKey(const CShip& ship, int frame) {
@@ -145,24 +169,49 @@ bool near(const CShip& ship, float x, float y) {
     return dx * dx + dy * dy < kSight * kSight;
 }
 
+// How far off the dodger's reading of one bullet's speed is, -1 to 1, the same for the whole
+// flight of the bullet.
+float misjudgement(int slot, int born) {
+    uint32_t h = uint32_t(slot) * 2654435761u ^ uint32_t(born) * 40503u;
+    h ^= h >> 15;
+    return float(int(h % 201) - 100) / 100;
+}
+
 void addBullets(const CShip& ship, int frame, const BulletWatch& watch, ThreatList& out) {
     for (int i = 0; i < 300; i++) {
         const sennemyBullet& b = cparticles->bullets[i];
         const BulletShape* shape = b.life > 0 ? shapeOf(b.kind) : nullptr;
         if (!shape || watch.age(i, frame) < kReactionFrames || !near(ship, b.x, b.y)) continue;
         float steps = b.kind == 5 ? 2.0f : 1.0f; // fire balls move twice a frame
-        Threat t{b.x + shape->left,
-                 b.y + shape->top,
-                 b.x + shape->right,
-                 b.y + shape->bottom,
-                 b.dx * steps,
-                 b.dy * steps,
-                 0,
-                 0,
-                 b.damage};
-        if (b.kind == 10) t.ay = 0.1f, t.vyMax = 4;
+        steps *= 1 + kMisjudged * misjudgement(i, watch.born(i));
+        Threat t{};
+        t.left = b.x + shape->left, t.top = b.y + shape->top;
+        t.right = b.x + shape->right, t.bottom = b.y + shape->bottom;
+        t.vx = b.dx * steps, t.vy = b.dy * steps, t.cost = b.damage;
+        if (b.kind == 10) t.ay = 0.1f, t.vyMax = 4; // bolts thrown up fall back faster and faster
         out.add(t, centreX(ship), centreY(ship));
     }
+}
+
+// Where a fighting boss or laser alien is known to fire, as a player learns it: the laser
+// alien's beam, the elephant's tusk lasers and the burst under its trunk, the hammerhead's
+// guns (down its two barrels on patrol, sideways along its row while it plunges).
+template <typename Add> void addLanes(const sAlien& a, Add add) {
+    if (a.type == 16 && a.state == 3 && a.angle == 180 && a.alpha > 0.6f)
+        add(column(a.x + 13, a.x + 43, a.y + 40, 4));
+    if (a.type == 22 && (a.phase == 900 || a.phase == 300)) {
+        add(column(a.x + 48, a.x + 56, a.y + 187, 2));
+        add(column(a.x + 147, a.x + 155, a.y + 187, 2));
+    }
+    if (a.type == 22 && a.phase == 1000 && a.y >= 20)
+        add(column(a.x + 96, a.x + 111, a.y + 183, 3));
+    if (a.type != 25 || a.state != 3) return;
+    if (a.life <= 1700 && a.angle == 180) {
+        add(column(a.x + 22, a.x + 32, a.y + 150, 4));
+        add(column(a.x + 126, a.x + 136, a.y + 150, 4));
+    }
+    // Its row cannot be sidestepped, only left or shielded against.
+    if (a.life >= 2500) add(Threat{0, a.y + 72, 800, a.y + 82, 0, a.vy, 0, 0, 4, true, true});
 }
 
 // Alien bodies, the laser aliens' columns, the elephant's laser lines and a carrier's beam.
@@ -171,12 +220,7 @@ void addAliens(const CShip& ship, const std::array<std::array<float, 2>, 32 * 33
     float cx = centreX(ship), cy = centreY(ship);
     forEachAlien([&](const sAlien& a, int slot) {
         if (!onScreen(a)) return;
-        if (a.type == 16 && a.state == 3 && a.angle == 180 && a.alpha > 0.6f)
-            out.add(column(a.x + 13, a.x + 43, a.y + 40, 4), cx, cy);
-        if (a.type == 22 && (a.phase == 900 || a.phase == 300)) {
-            out.add(column(a.x + 48, a.x + 56, a.y + 187, 2), cx, cy);
-            out.add(column(a.x + 147, a.x + 155, a.y + 187, 2), cx, cy);
-        }
+        addLanes(a, [&](const Threat& t) { out.add(t, cx, cy); });
         if (a.type == 2) {
             float beam = a.x + a.width / 2;
             if (a.beaming || (a.state == 2 && a.y > 250))
@@ -198,7 +242,7 @@ void addAliens(const CShip& ship, const std::array<std::array<float, 2>, 32 * 33
 struct Plan {
     int dx, dy;
     float cost;
-    int firstHit; // frame of the first contact on this course, kHorizon + 1 for none
+    int firstHit; // frame of the first contact with a bullet or an alien, kHorizon + 1 for none
 };
 
 // Flies the ship's steering forward with one held course and adds up the contacts; nearer
@@ -224,10 +268,28 @@ Plan judge(const CShip& ship, int dx, int dy, const ThreatList& threats) {
             if (h.right + ox < l || h.left + ox > r || h.bottom + oy < top || h.top + oy > bottom)
                 continue;
             plan.cost += h.cost * float(kHorizon + 1 - t);
-            plan.firstHit = std::min(plan.firstHit, t);
+            if (h.shieldable) plan.firstHit = std::min(plan.firstHit, t);
         }
     }
     return plan;
+}
+
+// The course with the least danger; when all are calm, the one towards the target and the home
+// row.
+Plan bestCourse(const CShip& ship, const ThreatList& threats, bool levelOnly) {
+    float aim = targetX(ship);
+    Plan best{0, 0, std::numeric_limits<float>::max(), 0};
+    int rows = levelOnly ? 0 : 1;
+    for (int dy = -rows; dy <= rows; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            Plan p = judge(ship, dx, dy, threats);
+            float endX = centreX(ship) + float(dx * kPlanEvery * 3);
+            float endY = ship.y + float(dy * kPlanEvery * 3);
+            if (aim >= 0) p.cost += 0.02f * std::abs(endX - aim);
+            if (rows) p.cost += 0.01f * std::abs(endY - kHomeY);
+            if (p.cost < best.cost) best = p;
+        }
+    return best;
 }
 
 } // namespace
@@ -295,25 +357,15 @@ Controls Flight::dodge(int frame, const BulletWatch& bullets) {
     addAliens(ship, lastSeen_, threats);
     threats.keepNearest(kAttention);
     if (frame % kPlanEvery == 0) {
-        float aim = targetX(ship);
-        Plan best{0, 0, std::numeric_limits<float>::max(), 0};
-        int rows = style_ == 2 ? 0 : 1;
-        for (int dy = -rows; dy <= rows; dy++)
-            for (int dx = -1; dx <= 1; dx++) {
-                Plan p = judge(ship, dx, dy, threats);
-                // Without danger: under the target, near the home row.
-                float endX = ship.x + kShipWidth / 2 + float(dx) * 3 * 8;
-                float endY = ship.y + float(dy) * 3 * 8;
-                if (aim >= 0) p.cost += 0.02f * std::abs(endX - aim);
-                if (rows) p.cost += 0.01f * std::abs(endY - kHomeY);
-                if (p.cost < best.cost) best = p;
-            }
+        Plan best = bestCourse(ship, threats, style_ == 2);
         held_ = Controls{};
-        held_.left = best.dx<0, held_.right = best.dx> 0;
-        held_.up = best.dy<0, held_.down = best.dy> 0;
+        held_.left = best.dx < 0;
+        held_.right = best.dx > 0;
+        held_.up = best.dy < 0;
+        held_.down = best.dy > 0;
+        // A hit is sure when even the best course meets something within a few frames.
+        if (best.firstHit <= 4 || underBarrels(ship)) shieldUntil_ = frame + kShieldHold;
     }
-    Plan now = judge(ship, held_.right - held_.left, held_.down - held_.up, threats);
-    if (now.firstHit <= 3) shieldUntil_ = frame + kShieldHold;
     Controls c = held_;
     c.shield = frame <= shieldUntil_;
     c.fire = fireKey(ship, frame);

@@ -22,6 +22,7 @@ class BulletWatch {
     // Looks at the bullet pool after a frame; returns the bullets launched in it.
     int update(int frame);
     int age(int slot, int frame) const { return frame - born_[size_t(slot)]; }
+    int born(int slot) const { return born_[size_t(slot)]; }
     void reset();
 
   private:

@@ -80,7 +80,7 @@ struct Session {
     bool helped = false;       // the helper flies the rest of this level
     int helpStart = 0;         // level frame at which it took over
     float energyAfterHelp = 0; // the ship's energy when the next level starts
-    float continueEnergy = 0;  // what the game gives a continue
+    float continueEnergy = 0;  // what the game gives the ship at the start and after a continue
 };
 
 Session* session = nullptr;
@@ -103,11 +103,15 @@ bool invincible(const Session& s) {
 }
 
 // In a whole list, a level the pilot lost is finished for it with the energy held full, and the
-// next level starts as a continue would (or, after a time-out, with the energy it had).
-void help(Session& s, float energyAfter) {
+// next level starts with the energy the ship brought into the lost one (as if that level had been
+// played again from its start until it went well), and never with less than a continue gives, so
+// that one loss does not spoil the figures of every later level. A time-out keeps the energy the
+// ship had.
+void help(Session& s, bool dead) {
     s.helped = true;
     s.helpStart = s.current.frames;
-    s.energyAfterHelp = std::max(energyAfter, s.continueEnergy);
+    float kept = dead ? s.current.arrivalEnergy : mainShip->energy;
+    s.energyAfterHelp = std::max(kept, s.continueEnergy);
 }
 
 // The pilot's own fate in the level: death, or time up. True when the run is over.
@@ -122,7 +126,7 @@ bool judgePilot(Session& s, float energy) {
         s.outcomes.push_back(s.current);
         return true;
     }
-    help(s, dead ? 0 : energy);
+    help(s, dead);
     return false;
 }
 
@@ -132,9 +136,16 @@ bool measure(Session& s) {
     if (!s.helped) s.current.frames = frames;
     s.current.enemyShots += s.bullets.update(s.frame);
     float energy = mainShip->energy;
-    if (energy < s.lastEnergy - 0.03f && !s.helped) s.current.energyLost += s.lastEnergy - energy;
+    if (energy < s.lastEnergy && !s.helped) s.current.energyLost += s.lastEnergy - energy;
     if (gGameFinished || gCurrentLevel != s.current.level) {
         s.current.ended = true;
+        // A ship whose energy ran out as the level ended is still lost: the game goes on to
+        // its game-over screen in the next level.
+        if (!s.helped && energy <= 0) {
+            s.current.died = true;
+            s.current.frames -= s.deadFrames;
+            help(s, true);
+        }
         s.current.cleared = !s.helped;
         s.outcomes.push_back(s.current);
         if (gGameFinished || !s.run.wholeList) return true;
@@ -159,6 +170,7 @@ void onFrame() {
         }
         s.continueEnergy = mainShip->energy;
         if (s.run.startEnergy > 0) mainShip->energy = s.run.startEnergy;
+        if (s.run.rarity > 0) gDifficulty = s.run.rarity;
         startLevel(s, s.run.level);
         s.bullets.reset();
         return s.os->appendFrame(inputOf(Controls{}));

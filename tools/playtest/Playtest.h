@@ -26,9 +26,10 @@ struct LevelRun {
     uint64_t clock = 1000000;     // the scripted clock at the start, which seeds each level
     int frameLimit = 4 * 60 * 80; // frames of play allowed to each level
     float startEnergy = 0;        // the ship's energy at the first level; 0: the game's own
+    int rarity = 0; // the first level's fire rarity instead of the list's (0: the list's)
     // Play on into the following levels until the game ends. A level the pilot loses (death or
-    // time up) is then finished for it with the energy held full, and the next one starts as
-    // a continue would.
+    // time up) is then finished for it with the energy held full, and the next one starts with
+    // the energy the ship brought into the lost one, or what a continue gives if that is more.
     bool wholeList = false;
     int invincibleFrom = 0; // with wholeList: energy held full from this level on (0 never)
 };

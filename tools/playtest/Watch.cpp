@@ -24,6 +24,8 @@ int watchList(const Options& o, const std::string& folder) {
     run.difficulty = o.difficulty, run.pilot = o.pilot;
     run.wholeList = true;
     run.invincibleFrom = o.invincibleFrom;
+    run.startEnergy = o.startEnergy;
+    run.rarity = o.rarity;
     const int every = o.screenshotSeconds * 80;
     std::vector<uint8_t> rgba(800 * 600 * 4);
     int shots = 0;

@@ -15,7 +15,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: playtest [--pilot invincible|naive|dodger] [--scene 1|2]\n"
                  "                [--style eagle|tiger|dragon] [--level N] [--seeds N] [--jobs N]\n"
-                 "                [--difficulty 1|2|3] [--energy E]\n"
+                 "                [--difficulty 1|2|3] [--energy E] [--rarity D]\n"
                  "       playtest --check [--scene S --style NAME]  every level must end\n"
                  "       playtest --table FILE [--seeds N] [--jobs N]  the balance table\n"
                  "       playtest --watch DIR --scene S --style NAME [--pilot P]\n"
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
             int energy = 0;
             ok = number(energy) && energy <= 100;
             o.startEnergy = float(energy);
+        } else if (a == "--rarity") {
+            ok = number(o.rarity) && o.rarity <= 2000;
         } else if (a == "--every") {
             ok = number(o.screenshotSeconds);
         } else {
