@@ -231,6 +231,9 @@ std::vector<LevelOutcome> play(const LevelRun& run, bool video, const FrameWatch
     auto os = std::make_unique<platform::ScriptedPlatform>(screen.get());
     platform::install(os.get());
     resetEverything();
+    if (!run.dataRoot.empty())
+        std::snprintf(KMiscTools::currentAppPath, sizeof(KMiscTools::currentAppPath), "%s",
+                      run.dataRoot.c_str());
     os->setClock(run.clock);
     os->audioDeviceWorks = false;
     // Two frames ahead: the hook writes the keys of the frame after next, a reaction a human

@@ -32,6 +32,7 @@ struct LevelRun {
     // the energy the ship brought into the lost one, or what a continue gives if that is more.
     bool wholeList = false;
     int invincibleFrom = 0; // with wholeList: energy held full from this level on (0 never)
+    std::string dataRoot;   // the folder that holds data/; empty: beside the program
 };
 
 struct LevelOutcome {
