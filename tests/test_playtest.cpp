@@ -4,6 +4,7 @@
 #include "aliens/WaveSource.h"
 #include "engine/platform/Files.h"
 #include "support/TestPlatform.h"
+#include "tools/playtest/Balance.h"
 #include "tools/playtest/Playtest.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,13 @@ TEST(ShippedBalance, FirstLevelsAreWithinReach) {
                              << "scene " << scene << " style " << style << " seed " << seed);
                 playtest::LevelRun run;
                 run.scene = scene, run.style = style, run.pilot = playtest::Pilot::Naive;
-                run.clock = 1000000 + uint64_t(seed) * 7777777;
+                run.clock = playtest::seedClock(seed);
                 auto naive = playtest::play(run);
                 ASSERT_EQ(naive.size(), 1u);
                 EXPECT_TRUE(naive[0].cleared) << "the naive pilot survives level 1";
                 if (style != 1) continue;
                 run = wholeList(scene, style, playtest::Pilot::Dodger);
-                run.clock = 1000000 + uint64_t(seed) * 7777777;
+                run.clock = playtest::seedClock(seed);
                 auto dodger = playtest::play(run);
                 ASSERT_GE(dodger.size(), 3u);
                 for (size_t n = 0; n < 3; n++) EXPECT_TRUE(dodger[n].cleared) << "level " << n + 1;

@@ -102,8 +102,16 @@ std::vector<LevelEntry> readList(int scene, int style) {
     return levels;
 }
 
+namespace {
+constexpr uint64_t kFirstClock = 1000000, kClockStep = 7777777;
+}
+
 uint64_t seedClock(int seed) {
-    return 1000000 + uint64_t(seed) * 7777777;
+    return kFirstClock + uint64_t(seed) * kClockStep;
+}
+
+int seedOf(uint64_t clock) {
+    return int((clock - kFirstClock) / kClockStep);
 }
 
 std::vector<std::vector<LevelOutcome>> playAll(const std::vector<LevelRun>& runs, int jobs) {
@@ -171,15 +179,15 @@ int report(const Options& o, bool check) {
         for (const LevelOutcome& l : outcomes[i]) {
             std::printf("scene %d %-6s seed %d level %2d  %-10s %-7s %6.1f s  arrived with %5.1f  "
                         "lost %5.1f  aliens %3d  shots %4d\n",
-                        r.scene, styleName(r.style), int((r.clock - 1000000) / 7777777), l.level,
-                        pilotName(r.pilot), fate(l), double(seconds(l.frames)),
-                        double(l.arrivalEnergy), double(l.energyLost), l.aliens, l.enemyShots);
+                        r.scene, styleName(r.style), seedOf(r.clock), l.level, pilotName(r.pilot),
+                        fate(l), double(seconds(l.frames)), double(l.arrivalEnergy),
+                        double(l.energyLost), l.aliens, l.enemyShots);
             failed += !l.ended;
         }
         int played = int(outcomes[i].size());
         if (played < expected) {
             std::printf("scene %d %-6s seed %d: the run stopped after %d of %d levels\n", r.scene,
-                        styleName(r.style), int((r.clock - 1000000) / 7777777), played, expected);
+                        styleName(r.style), seedOf(r.clock), played, expected);
             failed += played == 0 || outcomes[i].back().ended;
         }
     }

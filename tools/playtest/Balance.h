@@ -36,8 +36,9 @@ std::vector<LevelEntry> readList(int scene, int style);
 // Plays every run, spread over `jobs` worker processes; the outcomes in the order of the runs.
 std::vector<std::vector<LevelOutcome>> playAll(const std::vector<LevelRun>& runs, int jobs);
 
-// The clock that seeds run number `seed`.
+// The clock that seeds run number `seed`, and the other way round.
 uint64_t seedClock(int seed);
+int seedOf(uint64_t clock);
 
 // Plays the chosen runs and prints a line for each level. With `check`, the status is 1 when a
 // level did not end.

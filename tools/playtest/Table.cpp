@@ -100,13 +100,13 @@ void writeList(std::ostream& out, ListKey key, std::map<Pilot, std::vector<Tally
         const Tally& hunter = pilots[Pilot::Invincible][i];
         const Tally& dodger = pilots[Pilot::Dodger][i];
         char figures[96];
-        std::snprintf(figures, sizeof(figures), "%d | %d | %d | %.1f | %s", e.rarity, e.dives,
-                      median(hunter.aliens), double(median(dodger.shotRate)),
-                      hunter.cleared ? std::to_string(int(median(hunter.seconds))).c_str()
-                                     : "never");
+        std::snprintf(figures, sizeof(figures), "%d | %d | %d | %.1f | ", e.rarity, e.dives,
+                      median(hunter.aliens), double(median(dodger.shotRate)));
+        std::string clear = hunter.cleared ? std::to_string(int(median(hunter.seconds))) : "never";
         out << "| " << i + 1 << " | " << e.title << " | " << kWorlds[std::clamp(e.world, 0, 3)]
             << ", " << kScrolls[std::clamp(e.scroll, 0, 2)] << " | " << musicName(e.music) << " | "
-            << figures << " | " << cell(pilots[Pilot::Naive][i]) << " | " << cell(dodger) << " |\n";
+            << figures << clear << " | " << cell(pilots[Pilot::Naive][i]) << " | " << cell(dodger)
+            << " |\n";
     }
     out << "\nNaive: " << firstLoss(pilots[Pilot::Naive])
         << ". Dodger: " << firstLoss(pilots[Pilot::Dodger]) << ".\n";
@@ -126,7 +126,20 @@ int writeBalanceTable(const Options& o, const std::string& path) {
     auto outcomes = playAll(runs, o.jobs);
     Tallies all = tally(runs, outcomes);
     std::ostringstream out;
-    out << "# Balance of the level lists\n";
+    out << "# Balance of the level lists\n\n"
+        << "Written by `playtest --table` (`cmake --build build --target balance_table`): every "
+           "list played\nfrom its first level to its last on normal difficulty, once by the "
+           "invincible pilot and in\n"
+        << o.seeds
+        << " runs by the naive and the dodging pilots (each run with other random numbers). A "
+           "pilot that\nloses a level has it finished for it and starts the next one with the "
+           "energy it brought into\nthe lost one.\n\n"
+           "D is the fire rarity and K the most divers, from the list; aliens, those of the "
+           "wave; shots/s,\nthe enemy bullets and eggs launched per second while the dodger "
+           "flew; clear s, the seconds\nthe invincible pilot needed. For the naive and the "
+           "dodger: cleared in every run, died in every\nrun, or mixed; then the runs cleared, "
+           "the median seconds flown (to the clear or to the death)\nand the median energy "
+           "lost.\n";
     for (auto& [key, pilots] : all) writeList(out, key, pilots);
     std::ofstream file(path, std::ios::trunc);
     file << out.str();
