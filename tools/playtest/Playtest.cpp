@@ -3,6 +3,7 @@
 #include "tools/playtest/Playtest.h"
 
 #include "aliens/AlienLife.h"
+#include "aliens/Kamikaze.h"
 #include "aliens/Specials.h"
 #include "aliens/Spline.h"
 #include "aliens/WaveScheduler.h"
