@@ -30,14 +30,19 @@ class WholeRun : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-        KWindow::resetForTests();
         KGraphic::resetForTests();
         KMiscTools::resetForTests();
-        KSound::resetForTests();
         resetSoundRegistryForTests();
+        startAsANewProgram();
+    }
+    // The game's process-wide values as a program that has just started finds them: a replay
+    // that follows another run in this process must not inherit its counters.
+    static void startAsANewProgram() {
+        testing_support::resetGame();
         resetWaveScheduler();
         resetAlienLife();
-        testing_support::resetGame();
+        KWindow::resetForTests();
+        KSound::resetForTests();
     }
     void TearDown() override {
         endReplay();
@@ -78,11 +83,7 @@ TEST_F(WholeRun, CommittedReplayReachesItsRecordedState) {
     ASSERT_GE(replay.hashFrame, 2000u);
     for (Sound sound : {Sound::None, Sound::LateThread, Sound::Working}) {
         SCOPED_TRACE(static_cast<int>(sound));
-        testing_support::resetGame();
-        resetWaveScheduler();
-        resetAlienLife();
-        KWindow::resetForTests();
-        KSound::resetForTests();
+        startAsANewProgram();
         EXPECT_EQ(play(replay, sound), replay.stateHash) << "the same game, heard or not";
     }
 }
@@ -123,16 +124,12 @@ TEST_F(WholeRun, RecordedRunReplaysAndAlteredInputDoesNot) {
     ASSERT_GE(recorded.hashFrame, menuFrames + 590u);
     EXPECT_EQ(preferences.gameStyle, 1);
 
-    testing_support::resetGame();
-    resetWaveScheduler();
-    KWindow::resetForTests();
+    startAsANewProgram();
     EXPECT_EQ(play(recorded), recorded.stateHash);
 
     Replay altered = recorded;
     altered.frames[menuFrames + 580].keys.flip(testing_support::kKeyUp);
-    testing_support::resetGame();
-    resetWaveScheduler();
-    KWindow::resetForTests();
+    startAsANewProgram();
     EXPECT_NE(play(altered), recorded.stateHash);
 }
 
@@ -173,9 +170,7 @@ TEST_F(WholeRun, StoredOptionsNeitherSteerNorTakeARecordedRun) {
     EXPECT_EQ(preferences.gameStyle, 3) << "the file is left alone";
     EXPECT_EQ(preferences.highScores[0][0][0], 5153);
 
-    testing_support::resetGame();
-    resetWaveScheduler();
-    KWindow::resetForTests();
+    startAsANewProgram();
     storeOptions(1, 1);
     platform::ScriptedPlatform video;
     platform::install(&video);
@@ -219,9 +214,7 @@ TEST_F(WholeRun, OptionsChangedDuringARecordedRunReplayWithoutTouchingTheFile) {
     platform::install(nullptr);
     EXPECT_EQ(preferences.difficultyLevel, 1) << "the options screen was used";
 
-    testing_support::resetGame();
-    resetWaveScheduler();
-    KWindow::resetForTests();
+    startAsANewProgram();
     preferences = defaultPreferences();
     platform::ScriptedPlatform video;
     platform::install(&video);
