@@ -1,6 +1,7 @@
 // Whole runs replayed: a recorded run of the real game plays back to the state it was recorded
 // in, whatever machine replays it.
 #include "aliens/AlienLife.h"
+#include "aliens/Specials.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
@@ -41,6 +42,7 @@ class WholeRun : public ::testing::Test {
         testing_support::resetGame();
         resetWaveScheduler();
         resetAlienLife();
+        resetSpecials();
         KWindow::resetForTests();
         KSound::resetForTests();
     }
