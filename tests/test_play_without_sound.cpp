@@ -61,7 +61,7 @@ class SoundIndependence : public testing_support::ScriptedTest {
                       VELUNOR_TEST_BINARY_DIR);
     }
 
-    // Level 3 of scene 1 for the eagle (egg layers over the sea, where snakes swim), 1500
+    // Level 4 of scene 1 for the eagle (egg layers over the sea, where snakes swim), 1500
     // frames of weaving and firing.
     Outcome play(Sound sound) {
         fresh();
@@ -85,8 +85,8 @@ class SoundIndependence : public testing_support::ScriptedTest {
         frame = 0;
         gGameFrameHook = [] {
             if (++frame == 1) {
-                gCurrentLevel = 3;
-                loadLevel(3);
+                gCurrentLevel = 4;
+                loadLevel(4);
             }
             mainShip->energy = 100; // the run must not end early with a death
             outcome.eggFrames +=
