@@ -126,7 +126,9 @@ TEST_F(SchedulerTest, ClockStartsLayersAndTheWaveSoundAtTheirTriggers) {
         }
     }
     EXPECT_EQ(alien(0, 0)->pathPos, 61 * 4) << "four path entries per frame once started";
-    for (int i = 0; i < 1000; i++) doLevel(-800);
+    // Well past -1, but short of the 700 frames after which the lone drone would end the level
+    // and the shipped list's next level would set the clock again.
+    for (int i = 0; i < 100; i++) doLevel(-800);
     EXPECT_EQ(levelState.position, -1);
 }
 
