@@ -44,6 +44,10 @@ extern GameFrameHook gGameFrameHook;
 
 // Every global above (and the preferences) back to its start-of-run value (tests).
 void resetGameGlobals();
+// The aliens', the window's and the sounds' process-wide counters back to where a freshly started
+// program finds them: a run that follows another in one process (tests, the playtest) must not
+// inherit them.
+void resetProcessCounters();
 
 void doMenu();
 void playGame();

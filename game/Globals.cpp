@@ -1,8 +1,14 @@
 // The process-wide game globals and their start-of-run values.
+#include "aliens/AlienLife.h"
+#include "aliens/Specials.h"
+#include "aliens/WaveScheduler.h"
 #include "engine/KIniReader.h"
+#include "engine/KSound.h"
+#include "engine/KWindow.h"
 #include "game/Game.h"
 #include "game/Launcher.h"
 #include "game/Preferences.h"
+#include "game/SoundRegistry.h"
 #include "game/TitleMenu.h"
 
 #include <algorithm>
@@ -61,6 +67,15 @@ void resetGameGlobals() {
     gGameFrameHook = nullptr;
     preferences = defaultPreferences();
     dlgPreferences = kDefaultDlgPreferences;
+}
+
+void resetProcessCounters() {
+    resetWaveScheduler();
+    resetAlienLife();
+    resetSpecials();
+    KWindow::resetForTests();
+    KSound::resetForTests();
+    resetSoundRegistryForTests();
 }
 
 int roll(int32_t range) {

@@ -1,9 +1,6 @@
 // The same game with or without a sound device: rules that wait for a sound to end (eggs, the
 // snakes' eggs, the alert, the elephant's charge) ask the game's frame clock, never the audio
 // thread, so a silent machine, a late audio thread and a working one all play the same level.
-#include "aliens/AlienLife.h"
-#include "aliens/Specials.h"
-#include "aliens/WaveScheduler.h"
 #include "engine/KMiscTools.h"
 #include "engine/KSound.h"
 #include "engine/KWindow.h"
@@ -51,12 +48,7 @@ class SoundIndependence : public testing_support::ScriptedTest {
         platform::install(os.get());
         KMiscTools::resetForTests();
         testing_support::resetGame();
-        resetWaveScheduler();
-        resetAlienLife();
-        resetSpecials();
-        KWindow::resetForTests();
-        KSound::resetForTests();
-        resetSoundRegistryForTests();
+        resetProcessCounters();
         std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s",
                       VELUNOR_TEST_BINARY_DIR);
     }

@@ -1,14 +1,12 @@
 // Whole runs replayed: a recorded run of the real game plays back to the state it was recorded
 // in, whatever machine replays it.
-#include "aliens/AlienLife.h"
-#include "aliens/Specials.h"
-#include "aliens/WaveScheduler.h"
 #include "engine/KGraphic.h"
 #include "engine/KMiscTools.h"
 #include "engine/KSound.h"
 #include "engine/KWindow.h"
 #include "engine/platform/Replay.h"
 #include "game/Entry.h"
+#include "game/Game.h"
 #include "game/Preferences.h"
 #include "game/Replays.h"
 #include "game/SoundRegistry.h"
@@ -40,11 +38,7 @@ class WholeRun : public ::testing::Test {
     // that follows another run in this process must not inherit its counters.
     static void startAsANewProgram() {
         testing_support::resetGame();
-        resetWaveScheduler();
-        resetAlienLife();
-        resetSpecials();
-        KWindow::resetForTests();
-        KSound::resetForTests();
+        resetProcessCounters();
     }
     void TearDown() override {
         endReplay();

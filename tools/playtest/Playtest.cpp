@@ -2,9 +2,7 @@
 // and a frame hook that measures the level and feeds the pilot's keys into the script.
 #include "tools/playtest/Playtest.h"
 
-#include "aliens/AlienLife.h"
 #include "aliens/Kamikaze.h"
-#include "aliens/Specials.h"
 #include "aliens/Spline.h"
 #include "aliens/WaveScheduler.h"
 #include "engine/KIniReader.h"
@@ -194,12 +192,7 @@ void resetEverything() {
     KMiscTools::resetForTests();
     KMiscTools::initMiscTools();
     KMiscTools::setFileSource(true);
-    resetWaveScheduler();
-    resetAlienLife();
-    resetSpecials();
-    KWindow::resetForTests();
-    KSound::resetForTests();
-    resetSoundRegistryForTests();
+    resetProcessCounters();
 }
 
 } // namespace
