@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed game: `cmake --install` into a temporary prefix; the installed program then finds
 # its data through the installed layout, replays the committed run to the same game, and answers
-# --help, --version and a wrong option as documented.
+# --help, --version and a wrong option as documented, and opens the launcher from its installed
+# dialog module.
 # Usage: install_tree_test.sh CMAKE BUILD_DIR REPLAY_FILE
 set -eu
 cmake=$1 build=$2 replay=$3
@@ -21,6 +22,7 @@ fail() {
 [ ! -e "$prefix/games" ] || fail "the package's copy in games/ came with a plain install"
 [ -f "$prefix/share/velunor/data/launcher.ui" ] || fail "no launcher description"
 [ -f "$prefix/share/velunor/data/help/index.html" ] || fail "no help pages"
+[ -n "$(find "$prefix" -name velunor-launcher-gtk.so)" ] || fail "no launcher dialog module"
 
 "$game" --help >"$prefix/help.txt"
 grep -qF "$prefix/bin/../share/velunor/data" "$prefix/help.txt" || fail "--help names another data folder"
@@ -33,3 +35,14 @@ status=0
 # The replay writes nothing, but its home is kept out of the user's all the same.
 XDG_DATA_HOME=$prefix/home "$game" --replay "$replay" | tee "$prefix/replay.txt"
 grep -q "(same game)" "$prefix/replay.txt" || fail "the installed game went another way"
+
+# Without an option the launcher opens first; an end signal closes it and the game ends.
+XDG_DATA_HOME=$prefix/home "$game" 2>"$prefix/launcher.txt" &
+launched=$!
+sleep 2
+kill -TERM "$launched"
+wait "$launched" || true
+if grep -q "launcher dialog" "$prefix/launcher.txt"; then
+  cat "$prefix/launcher.txt"
+  fail "the installed game did not find its launcher dialog"
+fi

@@ -1,5 +1,7 @@
 // The shipped launcher description loaded by GTK (needs a display, Xvfb in the suite): the
-// window, every control the program looks for, and the commands its buttons send.
+// window, every control the program looks for, and the commands its buttons send; and the module
+// that holds the GTK toolkit, found and loaded as the game does.
+#include "engine/platform/DialogModule.h"
 #include "engine/platform/GtkDialog.h"
 #include "game/Launcher.h"
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+// The module's tests come first: the toolkit built into this program would start GTK before it.
 std::vector<uint32_t> gHeard;
 
 bool hear(void*, uint32_t command) {
@@ -23,9 +26,37 @@ bool ignoreWindow(void*, platform::DialogWindowEvent) {
     return false;
 }
 
+TEST(LauncherModule, LoadsFromBesideTheGameAndShowsTheDescription) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "GTK needs a display";
+    std::string folder = VELUNOR_TEST_BINARY_DIR;
+    std::string path = platform::dialogModulePath(folder);
+    ASSERT_EQ(path, folder + "/" + platform::kDialogModuleFile);
+    platform::LoadedDialog loaded = platform::loadDialogModule(path);
+    ASSERT_NE(loaded.toolkit, nullptr) << loaded.error;
+    EXPECT_EQ(platform::loadDialogModule(path).toolkit, loaded.toolkit) << "one toolkit";
+    platform::DialogToolkit& gtk = *loaded.toolkit;
+    ASSERT_TRUE(gtk.openDescription((folder + "/data/launcher.ui").c_str())) << gtk.error();
+    ASSERT_TRUE(gtk.createWindow("Dialog"));
+    EXPECT_NE(gtk.findControl(kControlWindowSize), nullptr);
+    gtk.closeDescription();
+}
+
+TEST(LauncherModule, WithoutAUsableModuleThereIsNoToolkitAndTheErrorNamesTheFile) {
+    std::string folder = std::string(VELUNOR_TEST_BINARY_DIR) + "/no-such-folder";
+    EXPECT_EQ(platform::dialogModulePath(folder),
+              folder + "/" + VELUNOR_DIALOG_FROM_BIN + "/" + platform::kDialogModuleFile)
+        << "an installed game looks where the install put the module";
+    for (std::string path : {folder + "/" + platform::kDialogModuleFile,
+                             std::string(VELUNOR_TEST_BINARY_DIR) + "/data/launcher.ui"}) {
+        platform::LoadedDialog loaded = platform::loadDialogModule(path);
+        EXPECT_EQ(loaded.toolkit, nullptr) << path;
+        EXPECT_NE(loaded.error.find(path), std::string::npos) << loaded.error;
+    }
+}
+
 TEST(LauncherDescription, HoldsEveryControlAndCommand) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "GTK needs a display";
-    platform::GtkDialogToolkit gtk;
+    platform::GtkDialogToolkit gtk(nullptr);
     std::string path = std::string(VELUNOR_TEST_BINARY_DIR) + "/data/launcher.ui";
     EXPECT_FALSE(gtk.openDescription((path + ".missing").c_str()));
     EXPECT_NE(std::string(gtk.error()), "");

@@ -22,6 +22,9 @@ enum class DialogWindowEvent {
 using DialogCommandHandler = bool (*)(void* user, uint32_t command);
 using DialogWindowHandler = bool (*)(void* user, DialogWindowEvent event);
 
+// Whether the program was asked to end (by a signal): a dialog's event loop then stops.
+using EndRequestedFunction = bool (*)();
+
 // A control of the dialog's window, known only to the toolkit.
 struct DialogControl;
 

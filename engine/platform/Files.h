@@ -19,6 +19,7 @@ std::string userDataDirectory();
 bool makeDirectories(const std::string& path);
 
 bool isDirectory(const std::string& path);
+bool isRegularFile(const std::string& path);
 
 // Reads a whole file. False when it cannot be opened or read, or is larger than maxBytes.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes);

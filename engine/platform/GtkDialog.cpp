@@ -1,8 +1,8 @@
 // The launcher dialog over GTK 3. GTK starts only when the dialog is wanted and leaves nothing
 // behind that could disturb SDL: the window is gone from the screen before SDL opens its own.
+// Built as a module of its own that the game loads only to show the dialog, so that a game
+// started without it never maps GTK and the libraries under it.
 #include "engine/platform/GtkDialog.h"
-
-#include "engine/platform/Signals.h"
 
 #include <gtk/gtk.h>
 
@@ -20,6 +20,7 @@ struct GtkDialogToolkit::State {
     DialogWindowHandler onWindow = nullptr;
     void* user = nullptr;
     int loopDepth = 0;
+    EndRequestedFunction endRequested = nullptr;
 };
 
 namespace {
@@ -60,7 +61,7 @@ void connectHandler(GtkBuilder*, GObject* object, const gchar* signal, const gch
 // An end signal closes the dialog as its close box does; GTK's loop would not notice it.
 gboolean closeOnEndRequest(gpointer data) {
     State* state = static_cast<State*>(data);
-    if (!endRequested()) return G_SOURCE_CONTINUE;
+    if (!state->endRequested || !state->endRequested()) return G_SOURCE_CONTINUE;
     if (state->onWindow)
         state->onWindow(state->user, DialogWindowEvent::Closed);
     else if (state->loopDepth > 0)
@@ -80,7 +81,9 @@ GtkWidget* widgetOf(DialogControl* control) {
 
 } // namespace
 
-GtkDialogToolkit::GtkDialogToolkit() : state_(new State) {}
+GtkDialogToolkit::GtkDialogToolkit(EndRequestedFunction endRequested) : state_(new State) {
+    state_->endRequested = endRequested;
+}
 
 GtkDialogToolkit::~GtkDialogToolkit() {
     delete state_;
@@ -88,8 +91,9 @@ GtkDialogToolkit::~GtkDialogToolkit() {
 
 bool GtkDialogToolkit::openDescription(const char* path) {
     if (!state_->started) {
-        // The game parses numbers with the C locale; GTK would switch to the user's.
-        gtk_disable_setlocale();
+        // The game parses numbers with the C locale; GTK would switch to the user's (unless it
+        // was started already, by another copy of this toolkit in the tests).
+        if (!gdk_display_get_default()) gtk_disable_setlocale();
         if (!gtk_init_check(nullptr, nullptr)) {
             error_ = "cannot open the display";
             return false;
@@ -218,3 +222,9 @@ bool GtkDialogToolkit::clickButtonFor(uint32_t command) {
 }
 
 } // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::DialogToolkit*
+velunor_gtk_dialog_toolkit(platform::EndRequestedFunction endRequested) {
+    static platform::GtkDialogToolkit gtk(endRequested);
+    return &gtk;
+}

@@ -12,7 +12,8 @@ namespace platform {
 // command named by its "clicked" handler ("help", "ok  ", "quit").
 class GtkDialogToolkit final : public DialogToolkit {
   public:
-    GtkDialogToolkit();
+    // endRequested tells whether an end signal came: the dialog then closes as by its close box.
+    explicit GtkDialogToolkit(EndRequestedFunction endRequested);
     ~GtkDialogToolkit() override;
     GtkDialogToolkit(const GtkDialogToolkit&) = delete;
     GtkDialogToolkit& operator=(const GtkDialogToolkit&) = delete;

@@ -1,6 +1,7 @@
 // The real platform over SDL2 and POSIX.
 #include "engine/platform/SdlPlatform.h"
-#include "engine/platform/GtkDialog.h"
+#include "engine/platform/DialogModule.h"
+#include "engine/platform/Files.h"
 
 #include "engine/platform/Signals.h"
 
@@ -504,8 +505,12 @@ void SdlPlatform::messageBox(const char* first, const char* second) {
 }
 
 DialogToolkit* SdlPlatform::dialogToolkit() {
-    static GtkDialogToolkit gtk;
-    return &gtk;
+    static DialogToolkit* toolkit = [] {
+        LoadedDialog loaded = loadDialogModule(dialogModulePath(executableDirectory()));
+        if (!loaded.toolkit) std::fprintf(stderr, "velunor: %s\n", loaded.error.c_str());
+        return loaded.toolkit;
+    }();
+    return toolkit;
 }
 
 int SdlPlatform::openWithDesktop(const char* fileOrUrl) {
