@@ -64,10 +64,12 @@ class KGraphic {
     static short screenWidth, screenHeight, screenDepth;
 
   private:
-    // Sampling for the next quad: linear only where it changes pixels (turned, zoomed or
-    // fractional copies); a whole-pixel copy samples texel centres, where nearest gives the
-    // same pixels at a fraction of the software rasteriser's cost.
-    void chooseFilter(bool smooth);
+    // Sampling for the next quad of `pixels` pixels: linear only where it changes pixels
+    // (turned, zoomed or fractional copies). A whole-pixel copy samples texel centres, where
+    // both filters give the same pixels and nearest costs the software rasteriser less; but a
+    // change of filter ends the driver's batch, which costs more than a sprite's pixels save, so
+    // a small copy leaves a linear texture as it is.
+    void chooseFilter(bool smooth, int pixels);
 
     static uint32_t gFilterEpoch; // counts setGraphicQuality calls
     static bool gAlignedView;     // the world view moves whole pixels only

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +25,7 @@ void disableTextureTargets() {
 struct DrawState {
     bool blend = false;
     GLenum source = GL_ONE, destination = GL_ZERO;
+    float colour[4] = {1, 1, 1, 1};
     bool white = true; // the drawing colour is (1, 1, 1, 1)
     GLint textureMode = GL_MODULATE;
 };
@@ -51,14 +53,26 @@ void blendOff() {
     gDraw.blend = false;
 }
 
+// The colour is only noted here: each primitive sends it between its begin and end (see
+// beginPrimitive).
 void setDrawColour(float red, float green, float blue, float alpha) {
-    gl::Color4f(red, green, blue, alpha);
+    gDraw.colour[0] = red, gDraw.colour[1] = green, gDraw.colour[2] = blue, gDraw.colour[3] = alpha;
     gDraw.white = red == 1 && green == 1 && blue == 1 && alpha == 1;
+}
+
+// A colour set between two primitives ends the driver's batch of vertices, and faded particles
+// each have their own: sent inside the primitive, the colour is a vertex attribute and one batch
+// holds them all.
+void beginPrimitive(GLenum mode) {
+    gl::Begin(mode);
+    gl::Color4f(gDraw.colour[0], gDraw.colour[1], gDraw.colour[2], gDraw.colour[3]);
 }
 
 // An opaque quad under a white drawing colour takes its texels as they are: the same pixels as
 // multiplying them by white, at about two thirds of the software rasteriser's cost. Blended quads
-// keep multiplying: there the rasteriser's product differs from the texel in the last bit.
+// keep multiplying: most are turned and filtered, where replacing saves little, and it would
+// change a few pixels in the last bit; white sprites among faded ones would also switch the mode
+// back and forth, and each switch ends the driver's batch.
 void chooseTextureMode() {
     GLint mode = gDraw.white && !gDraw.blend ? GL_REPLACE : GL_MODULATE;
     if (mode == gDraw.textureMode) return;
@@ -67,6 +81,16 @@ void chooseTextureMode() {
 }
 
 bool gIdentityView = true; // the world view maps logical pixels to themselves
+
+// A whole-pixel copy no larger than this keeps a texture that is already linear as it is.
+constexpr int kKeepLinearPixels = 64 * 64;
+
+// A half turn at zoom 1 of a source with even sides lands on the plain quad's corners: it is the
+// plain quad mirrored both ways. Drawn so, it samples texel centres and needs no filtering.
+bool isHalfTurn(float angle, float zoom, float width, float height) {
+    return zoom == 1 && std::fabs(std::fmod(angle, 360.0f)) == 180 && width > 0 && height > 0 &&
+           std::fmod(width, 2.0f) == 0 && std::fmod(height, 2.0f) == 0;
+}
 
 // An opaque rectangle over the whole screen makes the frame's picture independent of the one
 // before, which lets an unchanged frame be left out.
@@ -135,11 +159,11 @@ void KGraphic::setLineWidth(float width) {
     gl::LineWidth(width);
 }
 
-// One textured quad with its top-left corner at (left, top) in OpenGL coordinates (y up); the
-// source corners go to the screen corners as the two flags say.
-void KGraphic::chooseFilter(bool smooth) {
+void KGraphic::chooseFilter(bool smooth, int pixels) {
+    bool known = filterEpoch_ == gFilterEpoch;
+    if (known && !smooth && filter_ == GL_LINEAR && pixels <= kKeepLinearPixels) return;
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    if (filter_ == filter && filterEpoch_ == gFilterEpoch) return;
+    if (known && filter_ == filter) return;
     gl::TexParameteri(textureTarget, GL_TEXTURE_MAG_FILTER, filter);
     gl::TexParameteri(textureTarget, GL_TEXTURE_MIN_FILTER, filter);
     filter_ = filter;
@@ -159,16 +183,19 @@ KGraphic::Corners KGraphic::sourceCorners(float x1, float y1, float x2, float y2
             (flipY ? y1 : y2) * scaleT};
 }
 
+// One textured quad with its top-left corner at (left, top) in OpenGL coordinates (y up); the
+// source corners go to the screen corners as the two flags say.
 void KGraphic::emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX,
                         bool flipY, bool turned) {
     zun_glBindTexture();
     chooseTextureMode();
     bool wholePixels = x1 == std::trunc(x1) && y1 == std::trunc(y1) && x2 == std::trunc(x2) &&
                        y2 == std::trunc(y2);
-    chooseFilter(_graphicQuality && (turned || !wholePixels || !gAlignedView));
     int width = toShort(x2 - x1), height = toShort(y2 - y1);
+    chooseFilter(_graphicQuality && (turned || !wholePixels || !gAlignedView),
+                 std::abs(width * height));
     auto [sLeft, tTop, sRight, tBottom] = sourceCorners(x1, y1, x2, y2, flipX, flipY);
-    gl::Begin(GL_QUADS);
+    beginPrimitive(GL_QUADS);
     gl::TexCoord2f(sLeft, tTop);
     gl::Vertex2i(left, top);
     gl::TexCoord2f(sLeft, tBottom);
@@ -206,7 +233,9 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
     bool turned = angle != 0 || zoom != 1;
     if (blend != 1) setDrawColour(1, 1, 1, blend);
     blendOn(blendSrc, blendDst);
-    if (turned)
+    if (isHalfTurn(angle, zoom, x2 - x1, y2 - y1))
+        emitQuad(x1, y1, x2, y2, destX, top, !flipX, !flipY, false);
+    else if (turned)
         emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY);
     else
         emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
@@ -219,7 +248,7 @@ void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, 
                               float angle, float zoom, bool flipX, bool flipY) {
     zun_glBindTexture();
     chooseTextureMode();
-    chooseFilter(_graphicQuality);
+    chooseFilter(_graphicQuality, 0);
     float halfWidth = (x2 - x1) * 0.5f, halfHeight = (y2 - y1) * 0.5f;
     // The plain quad spans whole pixels from its top-left corner; keep its size truncated alike.
     float w = toShort(-halfWidth), h = toShort(halfHeight);
@@ -232,7 +261,7 @@ void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, 
         gl::TexCoord2f(s0, t0);
         gl::Vertex2f(centreX + c * px - s * py, centreY + s * px + c * py);
     };
-    gl::Begin(GL_QUADS);
+    beginPrimitive(GL_QUADS);
     vertex(sLeft, tTop, w, h);
     vertex(sLeft, tBottom, w, h - height);
     vertex(sRight, tBottom, w + width, h - height);
@@ -253,7 +282,7 @@ void KGraphic::drawRect(float x1, float y1, float x2, float y2, float red, float
     float height = screenHeight;
     int left = toShort(x1), right = toShort(x2);
     int top = toShort(height - y1), bottom = toShort(height - y2);
-    gl::Begin(GL_QUADS);
+    beginPrimitive(GL_QUADS);
     gl::Vertex2i(left, top);
     gl::Vertex2i(right, top);
     gl::Vertex2i(right, bottom);
@@ -271,7 +300,7 @@ void KGraphic::drawLine(float x1, float y1, float x2, float y2, float red, float
     disableTextureTargets();
     setDrawColour(red, green, blue, alpha);
     float height = screenHeight;
-    gl::Begin(GL_LINE_LOOP);
+    beginPrimitive(GL_LINE_LOOP);
     gl::Vertex2f(x1, height - y1);
     gl::Vertex2f(x2, height - y2);
     gl::End();

@@ -145,6 +145,25 @@ TEST_F(GraphicsTest, BlitFxZoomsAndTurnsAboutTheCentre) {
     EXPECT_EQ(countNotBlack(), 32 * 32);
 }
 
+// Resting aliens are drawn half turned with smooth sampling on: an even-sided sprite must land on
+// the plain quad's pixels, mirrored both ways and as sharp as a plain copy.
+TEST_F(GraphicsTest, HalfTurnIsTheSpriteMirroredBothWays) {
+    KGraphic::setGraphicQuality(true);
+    KGraphic picture;
+    ASSERT_TRUE(picture.loadPicture(quadrants(32).c_str(), true, false));
+    for (float angle : {180.0f, -180.0f, 540.0f}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        clearScreen(0, 0, 0);
+        picture.blitAlphaRectFx(0, 0, 32, 32, 100, 100, angle, 1, 1, false, false);
+        readScreen();
+        EXPECT_EQ(countNear(100, 100, 116, 116, kYellow, 0), 16 * 16);
+        EXPECT_EQ(countNear(116, 100, 132, 116, kBlue, 0), 16 * 16);
+        EXPECT_EQ(countNear(100, 116, 116, 132, kGreen, 0), 16 * 16);
+        EXPECT_EQ(countNear(116, 116, 132, 132, kRed, 0), 16 * 16);
+        EXPECT_EQ(countNotBlack(), 32 * 32);
+    }
+}
+
 TEST_F(GraphicsTest, BlitFxFadesAndSkipsInvisibleDraws) {
     struct Case {
         float zoom, blend;
@@ -440,12 +459,14 @@ TEST_F(GraphicsTest, SmoothSamplingWhereACopyIsNotWholePixels) {
         const char* name;
         float viewX;
         bool quality;
+        bool turnedFirst; // the texture was last drawn turned, with smooth sampling
         bool mixed;
     };
     const Case cases[] = {
-        {"whole-pixel copy", 0, true, false},
-        {"half-pixel view shift", 0.5f, true, true},
-        {"half-pixel shift, quality off", 0.5f, false, false},
+        {"whole-pixel copy", 0, true, false, false},
+        {"whole-pixel copy after a turned one", 0, true, true, false},
+        {"half-pixel view shift", 0.5f, true, false, true},
+        {"half-pixel shift, quality off", 0.5f, false, false, false},
     };
     for (const Case& c : cases) {
         KGraphic::setGraphicQuality(c.quality);
@@ -458,6 +479,7 @@ TEST_F(GraphicsTest, SmoothSamplingWhereACopyIsNotWholePixels) {
                 .c_str(),
             true, false));
         clearScreen(0, 0, 0);
+        if (c.turnedFirst) picture.blitAlphaRectFx(0, 0, 4, 4, 300, 300, 30, 1, 1, false, false);
         KGraphic::setWorldView(c.viewX, 0, 0, 1, false);
         picture.blitRect(0, 0, 4, 4, 100, 100, false, false);
         readScreen();
