@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kMaxSticks = 8;
 constexpr int kLargeBlockBytes = 128 * 1024; // glibc's own starting threshold
+constexpr int kHeldFreeBytes = 32 * 1024 * 1024;
 
 struct Stick {
     int instanceId = -1;
@@ -64,6 +65,10 @@ SdlPlatform::SdlPlatform() : state_(new State) {
     // back to it when freed. Left to itself, glibc raises this threshold after the first such
     // block is freed and keeps the later ones in its heap: about 4 MB more held in play.
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    // Fixing that threshold also fixes the one above which free memory at the top of the heap goes
+    // back to the system, at 128 kB: the software rasteriser frees a busy frame's few MB of small
+    // blocks when the frame is drawn, and the next frame would then fault every page back in.
+    mallopt(M_TRIM_THRESHOLD, kHeldFreeBytes);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS);
 }
