@@ -35,8 +35,12 @@ class KGraphic {
                   bool flipY);
     void blitAlphaRect(float x1, float y1, float x2, float y2, short destX, short destY, bool flipX,
                        bool flipY);
+    // Turned by `angle` degrees and zoomed about the centre, faded by `blend`. A ring whose
+    // source pixels within `clearRadius` of the rectangle's centre are all transparent may say
+    // so: the turned quad then leaves that middle out rather than shade it for nothing.
     void blitAlphaRectFx(float x1, float y1, float x2, float y2, short destX, short destY,
-                         float angle, float zoom, float blend, bool flipX, bool flipY);
+                         float angle, float zoom, float blend, bool flipX, bool flipY,
+                         float clearRadius = 0);
     static void drawRect(float x1, float y1, float x2, float y2, float red, float green, float blue,
                          float alpha);
     static void drawLine(float x1, float y1, float x2, float y2, float red, float green, float blue,
@@ -84,5 +88,5 @@ class KGraphic {
     void emitQuad(float x1, float y1, float x2, float y2, int left, int top, bool flipX, bool flipY,
                   bool turned);
     void emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top, float angle,
-                        float zoom, bool flipX, bool flipY);
+                        float zoom, bool flipX, bool flipY, float clearRadius);
 };

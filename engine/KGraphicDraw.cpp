@@ -92,6 +92,29 @@ bool isHalfTurn(float angle, float zoom, float width, float height) {
            std::fmod(width, 2.0f) == 0 && std::fmod(height, 2.0f) == 0;
 }
 
+// The rectangle with top-left corner (left, top) (y up) less an octagon within `radius` of its
+// middle, as eight quads: quad k joins octagon points 8 + k and 8 + (k + 1) % 8 to outer points
+// (k + 1) % 8 and k, the corners and side middles. Each point is worked out once, so that
+// neighbouring quads share their edges exactly.
+struct Ring {
+    float x[16], y[16];
+};
+
+Ring ringAround(float left, float top, float width, float height, float radius) {
+    float midX = left + width * 0.5f, midY = top - height * 0.5f;
+    float right = left + width, bottom = top - height;
+    const float outerX[8] = {right, right, midX, left, left, left, midX, right};
+    const float outerY[8] = {midY, top, top, top, midY, bottom, bottom, bottom};
+    Ring ring;
+    for (int k = 0; k < 8; k++) {
+        float dx = outerX[k] - midX, dy = outerY[k] - midY;
+        float toOctagon = radius / std::sqrt(dx * dx + dy * dy);
+        ring.x[k] = outerX[k], ring.y[k] = outerY[k];
+        ring.x[k + 8] = midX + dx * toOctagon, ring.y[k + 8] = midY + dy * toOctagon;
+    }
+    return ring;
+}
+
 // An opaque rectangle over the whole screen makes the frame's picture independent of the one
 // before, which lets an unchanged frame be left out.
 void noteOpaque(int left, int top, int right, int bottom) {
@@ -227,7 +250,8 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, short destX
 // change ends the driver's batch, and on a software rasteriser each batch has a fixed cost that
 // dwarfs a small sprite's pixels.
 void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short destX, short destY,
-                               float angle, float zoom, float blend, bool flipX, bool flipY) {
+                               float angle, float zoom, float blend, bool flipX, bool flipY,
+                               float clearRadius) {
     if (textureId == 0 || zoom == 0 || blend <= 0) return;
     int top = screenHeight - destY;
     bool turned = angle != 0 || zoom != 1;
@@ -236,16 +260,18 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, short des
     if (isHalfTurn(angle, zoom, x2 - x1, y2 - y1))
         emitQuad(x1, y1, x2, y2, destX, top, !flipX, !flipY, false);
     else if (turned)
-        emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY);
+        emitTurnedQuad(x1, y1, x2, y2, destX, top, angle, zoom, flipX, flipY, clearRadius);
     else
         emitQuad(x1, y1, x2, y2, destX, top, flipX, flipY, false);
     setDrawColour(1, 1, 1, 1);
 }
 
 // The quad turned by `angle` degrees (counter-clockwise on screen) and scaled by `zoom` about its
-// centre, which stays where the plain quad's centre would be.
+// centre, which stays where the plain quad's centre would be; less an octagon within
+// `clearRadius` of the centre when that fits. Every sample inside the octagon reads texels within
+// reach of the clear middle, so what is left out would have been thrown away.
 void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, int top,
-                              float angle, float zoom, bool flipX, bool flipY) {
+                              float angle, float zoom, bool flipX, bool flipY, float clearRadius) {
     zun_glBindTexture();
     chooseTextureMode();
     chooseFilter(_graphicQuality, 0);
@@ -256,16 +282,25 @@ void KGraphic::emitTurnedQuad(float x1, float y1, float x2, float y2, int left, 
     float centreX = left + halfWidth, centreY = top - halfHeight;
     float radians = angle * 0.017453292f;
     float c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
-    auto [sLeft, tTop, sRight, tBottom] = sourceCorners(x1, y1, x2, y2, flipX, flipY);
+    const Corners src = sourceCorners(x1, y1, x2, y2, flipX, flipY);
     auto vertex = [&](float s0, float t0, float px, float py) {
         gl::TexCoord2f(s0, t0);
         gl::Vertex2f(centreX + c * px - s * py, centreY + s * px + c * py);
     };
     beginPrimitive(GL_QUADS);
-    vertex(sLeft, tTop, w, h);
-    vertex(sLeft, tBottom, w, h - height);
-    vertex(sRight, tBottom, w + width, h - height);
-    vertex(sRight, tTop, w + width, h);
+    if (clearRadius > 0 && clearRadius + 1 < std::min(halfWidth, halfHeight)) {
+        Ring ring = ringAround(w, h, width, height, clearRadius);
+        for (int k = 0; k < 8; k++)
+            for (int i : {k + 8, (k + 1) % 8 + 8, (k + 1) % 8, k})
+                vertex(src.left + (ring.x[i] - w) / width * (src.right - src.left),
+                       src.top + (h - ring.y[i]) / height * (src.bottom - src.top), ring.x[i],
+                       ring.y[i]);
+    } else {
+        vertex(src.left, src.top, w, h);
+        vertex(src.left, src.bottom, w, h - height);
+        vertex(src.right, src.bottom, w + width, h - height);
+        vertex(src.right, src.top, w + width, h);
+    }
     gl::End();
 }
 

@@ -195,11 +195,11 @@ void CParticles::draw(const SheetRect& r, float x, float y) {
                            false);
 }
 
-void CParticles::drawFx(const SheetRect& r, float x, float y, float angle, float zoom,
-                        float alpha) {
+void CParticles::drawFx(const SheetRect& r, float x, float y, float angle, float zoom, float alpha,
+                        float clearRadius) {
     if (!surface) return;
     surface->blitAlphaRectFx(r.left, r.top, r.right, r.bottom, screenCoord(x), screenCoord(y),
-                             angle, zoom, alpha, false, false);
+                             angle, zoom, alpha, false, false, clearRadius);
 }
 
 void CParticles::animate() {

@@ -166,7 +166,8 @@ class CParticles {
     void glint(float x, float y, float size, bool red);
     // The sheet's rectangle drawn at (x, y), plain or turned, zoomed and faded.
     void draw(const SheetRect& r, float x, float y);
-    void drawFx(const SheetRect& r, float x, float y, float angle, float zoom, float alpha);
+    void drawFx(const SheetRect& r, float x, float y, float angle, float zoom, float alpha,
+                float clearRadius = 0);
     // A screen position as a blit takes it, held within 16 bits.
     static short screenCoord(float v);
 };

@@ -96,5 +96,6 @@ void CParticles::animateExplosion(sExplosion& e) {
     e.angle += k->angleStep;
     float angle = k->angleWeight * e.angle + k->lifeAngle * e.life;
     float zoom = k->zoomWeight * e.zoom + k->zoomLife * e.life + k->zoomBase;
-    drawFx(k->sprite, e.x, e.y, angle, zoom, e.life * k->alphaFactor);
+    float clearRadius = e.kind == ShockWave ? explosion::kShockWaveClearRadius : 0;
+    drawFx(k->sprite, e.x, e.y, angle, zoom, e.life * k->alphaFactor, clearRadius);
 }

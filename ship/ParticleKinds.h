@@ -49,6 +49,10 @@ enum Kind : long {
     BigSmokyFire = 23,
 };
 
+// The shock wave's sprite is a ring with nothing within this many pixels of its middle, which is
+// then left out of drawing (the weapons sheet's data test holds the sprite to it).
+constexpr float kShockWaveClearRadius = 36;
+
 } // namespace explosion
 
 namespace bonus {

@@ -1,8 +1,11 @@
 // The generated pictures of the data folder: sizes, weapons-sheet rectangles, glyph tables.
 #include "game/Fonts.h"
+#include "ship/ParticleKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -215,6 +218,24 @@ const KFont* lookup(const KFont* table, char c) {
     for (const KFont* g = table; g->character; ++g)
         if (g->character == c) return g;
     return nullptr;
+}
+
+// The shock wave is drawn without its middle, so every texel a sample there can read (bilinear
+// sampling reaches texels up to a diagonal away) must be transparent.
+TEST(DataImages, ShockWaveMiddleHoldsNoInk) {
+    const Picture sheet = load("gfx/weapons.tga");
+    ASSERT_EQ(sheet.width, 512);
+    const std::vector<NamedRect> rects = weaponRects();
+    auto wave = std::find_if(rects.begin(), rects.end(),
+                             [](const NamedRect& r) { return r.name == "explosion-18"; });
+    ASSERT_NE(wave, rects.end());
+    const float cx = (wave->l + wave->r) / 2.0f, cy = (wave->t + wave->b) / 2.0f;
+    const float reach = explosion::kShockWaveClearRadius + std::sqrt(2.0f);
+    int inked = 0;
+    for (int y = wave->t; y < wave->b; ++y)
+        for (int x = wave->l; x < wave->r; ++x)
+            if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= reach && sheet.alpha(x, y) > 0) ++inked;
+    EXPECT_EQ(inked, 0);
 }
 
 TEST(DataImages, GlyphTablesHaveTheFixedRowsAndOrder) {

@@ -7,6 +7,8 @@
 #include "support/TestPlatform.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,6 +163,46 @@ TEST_F(GraphicsTest, HalfTurnIsTheSpriteMirroredBothWays) {
         EXPECT_EQ(countNear(100, 116, 116, 132, kGreen, 0), 16 * 16);
         EXPECT_EQ(countNear(116, 116, 132, 132, kRed, 0), 16 * 16);
         EXPECT_EQ(countNotBlack(), 32 * 32);
+    }
+}
+
+// A ring drawn without its clear middle gives the pixels of the whole quad: no seam between the
+// pieces (a gap, or a pixel blended twice) and no ink lost, whatever the turn, zoom and mirror.
+TEST_F(GraphicsTest, RingWithoutItsMiddleLooksAsTheWholeQuad) {
+    KGraphic::setGraphicQuality(true);
+    KGraphic ring; // half-transparent, between radii 11 and 15, a colour to each quarter
+    ASSERT_TRUE(ring.loadPicture(image("ring.tga", 32, 32,
+                                       [](int x, int y) -> Rgba {
+                                           float r = std::hypot(x + 0.5f - 16, y + 0.5f - 16);
+                                           bool ink = r >= 11 && r <= 15;
+                                           uint8_t g = y < 16 ? 255 : 0, b = x < 16 ? 255 : 0;
+                                           return ink ? Rgba{255, g, b, 128} : Rgba{};
+                                       })
+                                     .c_str(),
+                                 true, false));
+    struct Case {
+        float angle, zoom;
+        bool flipX;
+    };
+    const Case cases[] = {{30, 1, false}, {200, 3.5f, false}, {75, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " zoom " << c.zoom);
+        std::vector<uint8_t> whole;
+        for (float clearRadius : {0.0f, 9.0f}) {
+            clearScreen(0, 0, 0);
+            ring.blitAlphaRectFx(0, 0, 32, 32, 384, 284, c.angle, c.zoom, 1, c.flipX, false,
+                                 clearRadius);
+            readScreen();
+            if (clearRadius == 0) whole = screen;
+        }
+        ASSERT_EQ(screen.size(), whole.size());
+        int lit = 0, apart = 0;
+        for (size_t i = 0; i < screen.size(); i++) {
+            lit += whole[i] > 0;
+            apart += std::abs(screen[i] - whole[i]) > 1;
+        }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(apart, 0);
     }
 }
 
