@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 using platform::Event;
@@ -216,8 +217,12 @@ TEST(ReplayRecording, ARunThatGoesAnotherWayStillSeesTimePass) {
 }
 
 // No recording holds a signal's request to end, so playback passes it on by itself, once. (In a
-// child process: the request stays for the rest of the process.)
+// child process: the request stays for the rest of the process. A child started afresh, not
+// forked: the request count lives in a page shared with forked children once any dialog has
+// run, and a forked child's request would then end the later runs of this process too.)
 TEST(ReplayRecording, AnEndSignalStopsPlayback) {
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto playWithSignal = [] {
         Replay replay;
         replay.frames.resize(3);
@@ -232,6 +237,7 @@ TEST(ReplayRecording, AnEndSignalStopsPlayback) {
         std::exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(playWithSignal(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
