@@ -36,13 +36,22 @@ status=0
 XDG_DATA_HOME=$prefix/home "$game" --replay "$replay" | tee "$prefix/replay.txt"
 grep -q "(same game)" "$prefix/replay.txt" || fail "the installed game went another way"
 
-# Without an option the launcher opens first; an end signal closes it and the game ends.
+# Without an option the launcher opens first: the game maps its dialog module (or says on stderr
+# that it could not) before the dialog shows; an end signal then closes it and the game ends.
 XDG_DATA_HOME=$prefix/home "$game" 2>"$prefix/launcher.txt" &
 launched=$!
-sleep 2
+opened=no
+for _ in $(seq 300); do
+  if grep -q velunor-launcher-gtk.so "/proc/$launched/maps" 2>/dev/null; then
+    opened=yes
+    break
+  fi
+  grep -q "launcher dialog" "$prefix/launcher.txt" && break
+  sleep 0.1
+done
 kill -TERM "$launched"
 wait "$launched" || true
-if grep -q "launcher dialog" "$prefix/launcher.txt"; then
+if [ "$opened" != yes ]; then
   cat "$prefix/launcher.txt"
-  fail "the installed game did not find its launcher dialog"
+  fail "the installed game did not load its launcher dialog"
 fi
