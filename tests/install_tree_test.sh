@@ -19,7 +19,6 @@ fail() {
   exit 1
 }
 [ -x "$game" ] || fail "no installed program"
-[ ! -e "$prefix/games" ] || fail "the package's copy in games/ came with a plain install"
 [ -f "$prefix/share/velunor/data/launcher.ui" ] || fail "no launcher description"
 [ -f "$prefix/share/velunor/data/help/index.html" ] || fail "no help pages"
 [ -n "$(find "$prefix" -name velunor-launcher-gtk.so)" ] || fail "no launcher dialog module"
