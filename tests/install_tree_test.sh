@@ -2,10 +2,11 @@
 # The installed game: `cmake --install` into a temporary prefix; the installed program then finds
 # its data through the installed layout, replays the committed run to the same game, and answers
 # --help, --version and a wrong option as documented, and opens the launcher from its installed
-# dialog module.
-# Usage: install_tree_test.sh CMAKE BUILD_DIR REPLAY_FILE
+# dialog module. BINDIR and DATADIR are the build's install folders (Debian's package puts the
+# program in games/).
+# Usage: install_tree_test.sh CMAKE BUILD_DIR REPLAY_FILE BINDIR DATADIR
 set -eu
-cmake=$1 build=$2 replay=$3
+cmake=$1 build=$2 replay=$3 bindir=$4 datadir=$5
 if [ -z "${DISPLAY:-}" ]; then
   echo "the replay needs a display"
   exit 77
@@ -13,18 +14,18 @@ fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-game=$prefix/bin/velunor
+game=$prefix/$bindir/velunor
 fail() {
   echo "$1"
   exit 1
 }
 [ -x "$game" ] || fail "no installed program"
-[ -f "$prefix/share/velunor/data/launcher.ui" ] || fail "no launcher description"
-[ -f "$prefix/share/velunor/data/help/index.html" ] || fail "no help pages"
+[ -f "$prefix/$datadir/velunor/data/launcher.ui" ] || fail "no launcher description"
+[ -f "$prefix/$datadir/velunor/data/help/index.html" ] || fail "no help pages"
 [ -n "$(find "$prefix" -name velunor-launcher-gtk.so)" ] || fail "no launcher dialog module"
 
 "$game" --help >"$prefix/help.txt"
-grep -qF "$prefix/bin/../share/velunor/data" "$prefix/help.txt" || fail "--help names another data folder"
+grep -qF "$prefix/$bindir/../$datadir/velunor/data" "$prefix/help.txt" || fail "--help names another data folder"
 "$game" --version | grep -q '^velunor [0-9]' || fail "--version"
 status=0
 "$game" --no-such-option 2>"$prefix/wrong.txt" || status=$?
